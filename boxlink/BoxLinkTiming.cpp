@@ -1,0 +1,10 @@
+#include "boxlink/BoxLinkTiming.h"
+
+namespace boxlink {
+
+BoxLinkTiming& Timing() {
+  static BoxLinkTiming timing;
+  return timing;
+}
+
+}  // namespace boxlink
