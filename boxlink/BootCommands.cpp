@@ -36,14 +36,20 @@ struct FamilyEntry {
 };
 
 constexpr FamilyEntry kFamilies[] = {
-    {1, 1, "PIC18"},           {2, 2, "PIC24"},           {3, 1, "PIC32MX775F512H"},
-    {4, 1, "PIC32MK1024GPE064"}, {5, 1, "PIC32MK1024MCM064"}, {6, 1, "LPC1768"},
+    {1, 1, "PIC18"},
+    {2, 2, "PIC24"},
+    {3, 1, "PIC32MX775F512H"},
+    {4, 1, "PIC32MK1024GPE064"},
+    {5, 1, "PIC32MK1024MCM064"},
+    {6, 1, "LPC1768"},
 };
 constexpr int32_t kFamilyLpc1768 = 6;
 constexpr uint32_t kLpcConfigAddress = 0x9000;
 constexpr uint32_t kTopRegionSize = 0x3000;
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
 
 }  // namespace
 
@@ -179,9 +185,13 @@ int32_t SendSingleCommand(BootLoader& bl, uint8_t command, std::atomic<uint8_t>&
 
 }  // namespace
 
-int32_t ResetDevice(BootLoader& bl) { return SendSingleCommand(bl, TargetCommand(bl, CmdReset), bl.ResetStatus); }
+int32_t ResetDevice(BootLoader& bl) {
+  return SendSingleCommand(bl, TargetCommand(bl, CmdReset), bl.ResetStatus);
+}
 
-int32_t SendCommand50(BootLoader& bl) { return SendSingleCommand(bl, CmdCommand50, bl.Command50Status); }
+int32_t SendCommand50(BootLoader& bl) {
+  return SendSingleCommand(bl, CmdCommand50, bl.Command50Status);
+}
 
 int32_t WriteSettingsBlock(BootLoader& bl) {
   const int t = bl.Target == 1 ? 1 : 0;

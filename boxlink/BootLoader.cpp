@@ -1,8 +1,8 @@
 #include "boxlink/BootLoader.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <system_error>
 
 #include "boxlink/BootCommands.h"
@@ -116,9 +116,13 @@ bool BootLoader::OnWorkerThread() const {
   return WorkerThreadId.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
-bool BootLoader::InsideCallback() const { return tCallbackOwner == this; }
+bool BootLoader::InsideCallback() const {
+  return tCallbackOwner == this;
+}
 
-bool BootLoader::IsBusy() { return IsWorkerRunning() && !(InsideCallback() && OnWorkerThread()); }
+bool BootLoader::IsBusy() {
+  return IsWorkerRunning() && !(InsideCallback() && OnWorkerThread());
+}
 
 bool BootLoader::IsDevicePresent() {
   if (IsWorkerRunning()) return true;
@@ -264,7 +268,8 @@ int32_t BootLoader::RunOperation(int32_t op) {
   return result;
 }
 
-void BootLoader::PostEvent(int32_t kind, int32_t code, int32_t operation, const std::string& text, int32_t extra) {
+void BootLoader::PostEvent(int32_t kind, int32_t code, int32_t operation, const std::string& text,
+                           int32_t extra) {
   {
     std::lock_guard<std::mutex> lock(EventLock);
     EventKind = kind;

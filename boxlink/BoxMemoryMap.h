@@ -32,7 +32,7 @@ constexpr uint32_t kSettingsBlockSize = 4096;
 constexpr uint8_t kMaxPacketData = 58;
 
 extern stMemoryRegion RegionTable[kRegionTableSize];
-extern int RegionCount;        // entries of RegionTable in use, 0..4
+extern int RegionCount;          // entries of RegionTable in use, 0..4
 extern uint8_t BytesPerPacket;   // data bytes per data packet, from the query reply
 extern uint8_t BytesPerAddress;  // 2 for the PIC24 family, 1 for the others, 0 before any valid query
 extern int32_t DeviceFamily[2];  // family code of the last query, per target

@@ -59,7 +59,8 @@ int MatchHardwareId(const std::string& hardwareId) {
 int32_t FindDevice(BootLoader& bl) {
   platform::hid::HidBackend& backend = platform::hid::CurrentBackend();
   if (!backend.EnumerationAvailable()) {
-    for (const char* text : EnumerationMissingTexts) bl.PostEvent(EventKindError, EventSetupApiMissing, 0, text, 0);
+    for (const char* text : EnumerationMissingTexts)
+      bl.PostEvent(EventKindError, EventSetupApiMissing, 0, text, 0);
     return 0;
   }
   const std::vector<platform::hid::HidInterface> interfaces = backend.Enumerate();

@@ -48,7 +48,9 @@ inline uint8_t PairValue(std::string_view s, size_t from) {
   return static_cast<uint8_t>(HexValue(s, from, 2));
 }
 
-inline bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+inline bool IsBlankOrControl(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 // Writes n data bytes (character pairs from dataAt of rec) at HEX byte address l.
 void StoreData(std::string_view rec, size_t dataAt, uint32_t n, uint64_t l, int& lastRegion) {
@@ -109,8 +111,10 @@ int LoadIntelHex(BootLoader& /*bl*/, std::string_view text) {
     std::string_view line(p, static_cast<size_t>(lineEnd - p));
     p = lineEnd;
     if (p < end) {
-      if (*p == '\r' && p + 1 < end && p[1] == '\n') p += 2;
-      else ++p;
+      if (*p == '\r' && p + 1 < end && p[1] == '\n')
+        p += 2;
+      else
+        ++p;
     }
     if (line.empty()) return kHexLoaded;  // an empty line ends the text
 

@@ -149,14 +149,15 @@ struct Watchdog {
   }
   // Milliseconds until the next check is due (at least 1).
   int UntilNextCheck() const {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(T0 + Window - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(T0 + Window - Clock::now()).count();
     return static_cast<int>(std::max<int64_t>(left + 1, 1));
   }
 };
 
 // Reads the part of region r from VersionBlock[t] up into its image. False when the read must fail.
-bool ReadRegion(BootLoader& bl, int t, int r, platform::hid::HidDevice& writer, platform::hid::HidDevice& reader,
-                Watchdog& watchdog) {
+bool ReadRegion(BootLoader& bl, int t, int r, platform::hid::HidDevice& writer,
+                platform::hid::HidDevice& reader, Watchdog& watchdog) {
   const stMemoryRegion region = RegionTable[r];
   const uint64_t end = static_cast<uint64_t>(region.Address) + region.Size;
   const uint64_t progressBase = region.Size == 0 ? region.Address + 1ull : end;

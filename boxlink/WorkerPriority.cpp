@@ -1,12 +1,12 @@
 #include "boxlink/WorkerPriority.h"
 
-#include <initializer_list>
-
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <initializer_list>
 
 namespace boxlink {
 

@@ -87,8 +87,8 @@ class BootLoaderTest : public ::testing::Test {
 
   // Builds the object with a callback that logs and then runs hook (when set) on the posting thread.
   BootLoader& Make() {
-    bl_ = std::make_unique<BootLoader>(
-        BootLoaderEventHandler([this](int32_t kind, int32_t code, int32_t op, std::string text, int32_t extra) {
+    bl_ = std::make_unique<BootLoader>(BootLoaderEventHandler(
+        [this](int32_t kind, int32_t code, int32_t op, std::string text, int32_t extra) {
           log_.Add(kind, code, op, text, extra);
           if (hook_) hook_(code, op);
         }));
@@ -101,7 +101,8 @@ class BootLoaderTest : public ::testing::Test {
     return bl;
   }
   static void WaitUntilIdle(BootLoader& bl) {
-    for (int i = 0; i < 20000 && bl.IsWorkerRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 20000 && bl.IsWorkerRunning(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_FALSE(bl.IsWorkerRunning());
   }
 
@@ -310,17 +311,18 @@ TEST_P(BootLoaderCommandTest, SendsTheCommandsAndClearsTheFlag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, BootLoaderCommandTest,
-    ::testing::Values(CommandCase{"RestartBoth", OpRestart, BothTargets, 0, false, {0x32, 0x12}},
-                      CommandCase{"RestartTarget1", OpRestart, 0, 1, false, {0x32}},
-                      CommandCase{"RestartIfRequestedSet", OpRestartIfRequested, 0, 0, true, {0x12}},
-                      CommandCase{"RestartIfRequestedClear", OpRestartIfRequested, 0, 0, false, {}},
-                      CommandCase{"EraseUserDataBoth", OpEraseUserData, BothTargets, 0, false, {0x29, 0x09}},
-                      CommandCase{"EraseUserDataTarget1", OpEraseUserData, 0, 1, false, {0x29}},
-                      CommandCase{"EraseUserDataIfRequestedClear", OpEraseUserDataIfRequested, 0, 0, false, {}},
-                      CommandCase{"EraseUserDataIfRequestedSet", OpEraseUserDataIfRequested, 0, 0, true, {0x09}},
-                      CommandCase{"ResetTarget1", OpReset, 0, 1, false, {0x26}},
-                      CommandCase{"Command50Target1", OpCommand50, 0, 1, false, {0x50}},
-                      CommandCase{"EraseBoth", OpErase, BothTargets, 0, false, {0x02, 0x22}}),
+    ::testing::Values(
+        CommandCase{"RestartBoth", OpRestart, BothTargets, 0, false, {0x32, 0x12}},
+        CommandCase{"RestartTarget1", OpRestart, 0, 1, false, {0x32}},
+        CommandCase{"RestartIfRequestedSet", OpRestartIfRequested, 0, 0, true, {0x12}},
+        CommandCase{"RestartIfRequestedClear", OpRestartIfRequested, 0, 0, false, {}},
+        CommandCase{"EraseUserDataBoth", OpEraseUserData, BothTargets, 0, false, {0x29, 0x09}},
+        CommandCase{"EraseUserDataTarget1", OpEraseUserData, 0, 1, false, {0x29}},
+        CommandCase{"EraseUserDataIfRequestedClear", OpEraseUserDataIfRequested, 0, 0, false, {}},
+        CommandCase{"EraseUserDataIfRequestedSet", OpEraseUserDataIfRequested, 0, 0, true, {0x09}},
+        CommandCase{"ResetTarget1", OpReset, 0, 1, false, {0x26}},
+        CommandCase{"Command50Target1", OpCommand50, 0, 1, false, {0x50}},
+        CommandCase{"EraseBoth", OpErase, BothTargets, 0, false, {0x02, 0x22}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(BootLoaderTest, FindDeviceOperationEndsWithFaultWhenTheBoxIsFound) {
@@ -351,7 +353,8 @@ TEST_F(BootLoaderTest, FieldSelectorsCopyWholeRecords) {
 
 TEST_F(BootLoaderTest, ClearDeviceInfoEmptiesIdentityTextsOnly) {
   BootLoader& bl = MakeWithBox();
-  for (BootLoaderField* f : {&bl.DeviceFields[0], &bl.DeviceFields[1], &bl.WriteFields[0], &bl.WriteFields[1]}) {
+  for (BootLoaderField* f :
+       {&bl.DeviceFields[0], &bl.DeviceFields[1], &bl.WriteFields[0], &bl.WriteFields[1]}) {
     f->ProductCode = "NF05";
     f->Serial = "00004711";
     f->ProgDate = "19-04-2023";
@@ -362,7 +365,8 @@ TEST_F(BootLoaderTest, ClearDeviceInfoEmptiesIdentityTextsOnly) {
   }
   bl.Keys[1] = {"a", "b", "c"};
   ASSERT_EQ(0, bl.ClearDeviceInfo());
-  for (BootLoaderField* f : {&bl.DeviceFields[0], &bl.DeviceFields[1], &bl.WriteFields[0], &bl.WriteFields[1]}) {
+  for (BootLoaderField* f :
+       {&bl.DeviceFields[0], &bl.DeviceFields[1], &bl.WriteFields[0], &bl.WriteFields[1]}) {
     EXPECT_EQ("", f->ProductCode);
     EXPECT_EQ("", f->Serial);
     EXPECT_EQ("", f->ProgDate);
@@ -406,10 +410,15 @@ INSTANTIATE_TEST_SUITE_P(
         DiscoveryCase{"BootLoaderPattern", {{"HID\\VID_1598&PID_0001&REV_0100", "p0"}}, 1, "p0", 0},
         DiscoveryCase{"ApplicationPatternUpperCase", {{"HID\\VID_04D8&PID_E6A8", "p3"}}, 1, "p3", 1},
         DiscoveryCase{"ApplicationPatternLowerCase", {{"hid\\vid_04d8&pid_e6a9", "p4"}}, 1, "p4", 1},
-        DiscoveryCase{"LowerIndexWins", {{"HID\\VID_04D8&PID_0053", "a"}, {"HID\\VID_1598&PID_0001", "b"}}, 1, "a", 1},
-        DiscoveryCase{"OnlyFirstStringCounts", {{std::string("HID\\VID_046D&PID_C52B\0HID\\VID_1598&PID_0001", 43), "x"}},
-                      0, "", 7},
-        DiscoveryCase{"OtherDevicesOnly", {{"HID\\VID_04D8&PID_0054", "y"}, {"USB\\VID_1598", "z"}}, 0, "", 7},
+        DiscoveryCase{
+            "LowerIndexWins", {{"HID\\VID_04D8&PID_0053", "a"}, {"HID\\VID_1598&PID_0001", "b"}}, 1, "a", 1},
+        DiscoveryCase{"OnlyFirstStringCounts",
+                      {{std::string("HID\\VID_046D&PID_C52B\0HID\\VID_1598&PID_0001", 43), "x"}},
+                      0,
+                      "",
+                      7},
+        DiscoveryCase{
+            "OtherDevicesOnly", {{"HID\\VID_04D8&PID_0054", "y"}, {"USB\\VID_1598", "z"}}, 0, "", 7},
         DiscoveryCase{"NoDevices", {}, 0, "", 7}),
     [](const ::testing::TestParamInfo<DiscoveryCase>& info) { return std::string(info.param.Name); });
 

@@ -147,7 +147,8 @@ class IntelHexDamagedTest : public IntelHexLoaderTest, public ::testing::WithPar
 
 TEST_P(IntelHexDamagedTest, StopsAtTheBadLineAndKeepsWhatCameBefore) {
   const DamagedCase& c = GetParam();
-  ASSERT_EQ(c.Result, Load(Record(0, 0x1000, {0x42}) + "\n" + c.Line + "\n" + Record(0, 0x1001, {0x43}) + "\n"));
+  ASSERT_EQ(c.Result,
+            Load(Record(0, 0x1000, {0x42}) + "\n" + c.Line + "\n" + Record(0, 0x1001, {0x43}) + "\n"));
   EXPECT_EQ(0x42, RegionImages[0][0]);
   EXPECT_EQ(0xFF, RegionImages[0][1]);
 }
@@ -160,11 +161,12 @@ std::string OffByOne(std::string line) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, IntelHexDamagedTest,
-    ::testing::Values(DamagedCase{"NoColon", Record(0, 0x1001, {1}).substr(1), kHexNoColon},
-                      DamagedCase{"TextLine", "firmware v2", kHexNoColon},
-                      DamagedCase{"ChecksumOffByOne", OffByOne(Record(0, 0x1001, {1, 2, 3})), kHexBadChecksum},
-                      DamagedCase{"TruncatedData", Record(0, 0x1001, {1, 2, 3, 4}).substr(0, 12), kHexBadChecksum},
-                      DamagedCase{"CountLargerThanLine", ":FF100000AA", kHexBadChecksum}),
+    ::testing::Values(
+        DamagedCase{"NoColon", Record(0, 0x1001, {1}).substr(1), kHexNoColon},
+        DamagedCase{"TextLine", "firmware v2", kHexNoColon},
+        DamagedCase{"ChecksumOffByOne", OffByOne(Record(0, 0x1001, {1, 2, 3})), kHexBadChecksum},
+        DamagedCase{"TruncatedData", Record(0, 0x1001, {1, 2, 3, 4}).substr(0, 12), kHexBadChecksum},
+        DamagedCase{"CountLargerThanLine", ":FF100000AA", kHexBadChecksum}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(IntelHexLoaderTest, StreamReaderLoadsLikeText) {
