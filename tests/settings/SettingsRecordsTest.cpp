@@ -50,8 +50,8 @@ TEST(ResetClusterSettings, OverwritesEveryByteWithTheDefaults) {
   // Spot checks through the field names.
   EXPECT_EQ(std::string(record.Title, 10), "NIVEX FIS+");
   EXPECT_EQ(record.Title[10], 0);
-  EXPECT_EQ(record.Desktop[1].Parameter[5], 0);
-  EXPECT_EQ(record.Desktop[28].Parameter[0], 22);
+  EXPECT_EQ(+record.Desktop[1].Parameter[5], 0);
+  EXPECT_EQ(+record.Desktop[28].Parameter[0], 22);
   EXPECT_EQ(record.Ecu[4].Protocol, 0);
 }
 

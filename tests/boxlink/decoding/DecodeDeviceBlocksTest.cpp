@@ -118,8 +118,8 @@ TEST_F(DecodeDeviceBlocksTest, ErasedBoxDecodesWithoutFault) {
   EXPECT_EQ(Field.FwVersion, "");
   EXPECT_LT(Field.VersionNumber, 0);
   EXPECT_EQ(Field.ClusterDescription, "");
-  EXPECT_EQ(Field.ClusterSettings.SwVer, 99u);
-  EXPECT_EQ(Field.LedBoxSettings.CanVelocidad, 100u);
+  EXPECT_EQ(+Field.ClusterSettings.SwVer, 99u);
+  EXPECT_EQ(+Field.LedBoxSettings.CanVelocidad, 100u);
 }
 
 TEST_F(DecodeDeviceBlocksTest, ErasedSettingsBlockGivesTheDefaults) {
@@ -143,8 +143,8 @@ TEST_F(DecodeDeviceBlocksTest, ClusterRecordIsClearedBeforeTheMap) {
   Settings[1] = 0x06;
   Field.ClusterSettings.Spare1 = 0x12345678;  // not in the block: must not survive a new read
   Decode();
-  EXPECT_EQ(Field.ClusterSettings.SwVer, 1664u);
-  EXPECT_EQ(Field.ClusterSettings.Spare1, 0u);
+  EXPECT_EQ(+Field.ClusterSettings.SwVer, 1664u);
+  EXPECT_EQ(+Field.ClusterSettings.Spare1, 0u);
   EXPECT_EQ(Field.ClusterSettings.Ecu[0].SparePartNo[0], ' ');
 }
 

@@ -121,7 +121,7 @@ TEST(MapClusterSettings, RoundTripKeepsEveryMappedValue) {
   for (size_t s = 0; s < 30; ++s) {
     for (size_t j = 0; j < 6; ++j) {
       ASSERT_EQ(out.Desktop[s].ParameterType[j], (s + j) % 4) << "screen " << s;
-      ASSERT_EQ(out.Desktop[s].Parameter[j], in.Desktop[s].Parameter[j]) << "screen " << s;
+      ASSERT_EQ(+out.Desktop[s].Parameter[j], +in.Desktop[s].Parameter[j]) << "screen " << s;
     }
   }
   EXPECT_EQ(std::memcmp(out.RevoMaps, in.RevoMaps, sizeof(in.RevoMaps)), 0);
@@ -147,7 +147,7 @@ TEST(MapClusterSettings, TypeAndAsamShareASlotByte) {
   BootLoaderField readBack;
   MapClusterSettings(readBack, block.data(), MapDirection::BlockToRecord);
   const EcuSelection& back = readBack.ClusterSettings.Ecu[1];
-  EXPECT_EQ(back.Type, 0x4105);
+  EXPECT_EQ(+back.Type, 0x4105);
   EXPECT_EQ(std::string(back.Asam, 25), "AB" + std::string(23, ' '));
   EXPECT_EQ(std::string(back.AsamVersion, 6), std::string("V1.2 \x03", 6));
   EXPECT_EQ(back.Protocol, 3);
@@ -206,7 +206,7 @@ TEST(MapLedSettings, ErasedBlockGivesTheErasedBoxValues) {
   LedBoxSettings expected;
   SetErasedBoxValues(expected);
   EXPECT_EQ(std::memcmp(&field.LedBoxSettings, &expected, sizeof(expected)), 0);
-  EXPECT_EQ(field.LedBoxSettings.TiraLed[5].CanId, 2047u);
+  EXPECT_EQ(+field.LedBoxSettings.TiraLed[5].CanId, 2047u);
 }
 
 }  // namespace
