@@ -8,7 +8,7 @@
 // texts as 8-bit characters padded with NUL and without a terminator when they fill their field. They
 // are copied byte for byte as a whole and zeroed by value-initialisation (`ScreenLayout s{};`).
 // Fields of a packed record may sit on odd addresses: read and assign them by value, never bind a
-// reference or a typed pointer to one.
+// reference or a typed pointer to one (test macros such as EXPECT_EQ take references: pass `+field`).
 
 #pragma pack(push, 1)
 
