@@ -216,7 +216,8 @@ TEST_P(SettingsWriteTest, WrittenSettingsReadBackAsTheRecord) {
     const ::ClusterSettings expected = ClusterRoundTrip(record, unsent);
     EXPECT_EQ(0, std::memcmp(&expected, &bl.DeviceFields[0].ClusterSettings, sizeof expected));
     EXPECT_EQ(0x41, bl.DeviceFields[0].ClusterSettings.Ecu[8].Type >> 8);  // shares Asam's first byte
-    EXPECT_EQ(350, bl.DeviceFields[0].ClusterSettings.TorqueStock);
+    const int torque = bl.DeviceFields[0].ClusterSettings.TorqueStock;  // packed field: copy first
+    EXPECT_EQ(350, torque);
   } else {
     // Neither product nor version has a block layout: the block is sent all zero.
     const std::vector<uint8_t> sent = box_->ReadMemory(0, SettingsBlock[0], SettingsBlockSize - unsent);
