@@ -25,8 +25,9 @@ int Des3EncryptBlock(const Des3Context& ctx, const uint8_t* in, uint8_t* out);
 int Des3DecryptBlock(const Des3Context& ctx, const uint8_t* in, uint8_t* out);
 
 // The reflected CRC-32 table (polynomial 0xEDB88320). It is filled before any code runs, and Crc32
-// rebuilds it whenever entry 1 is found to be 0. BuildCrc32Table rewrites the same values and
-// returns 0; call it only where no other thread is computing a CRC.
+// rebuilds it whenever entry 1 is found to be 0. BuildCrc32Table restores any entry that differs and
+// returns 0; on an intact table it writes nothing, so any thread may call it while others compute
+// CRCs. Repairing a damaged table is not safe against concurrent readers.
 extern uint32_t Crc32Table[256];
 int BuildCrc32Table();
 // CRC-32 of IEEE 802.3, the same as zlib's crc32.
