@@ -14,7 +14,7 @@ BoxConfig DemoBoxConfig();
 BoxIdentity DemoBoxIdentity();
 
 // The process-wide demo box, built on first use; platform::hid::DefaultBackend() returns it in the
-// demo build.
+// demo build. Defined in boxtool_boxsim_default (the two functions above in boxtool_boxsim).
 SimulatedBox& DemoBox();
 
 }  // namespace boxsim

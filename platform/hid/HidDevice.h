@@ -33,7 +33,7 @@ class HidDevice {
  public:
   virtual ~HidDevice() = default;
   // Writes one report of exactly kReportSize bytes (data[0] is the report id 0).
-  // Returns kOk or an error code.
+  // Returns kOk or an error code (EINVAL for another length or report id).
   virtual int Write(const uint8_t* data, size_t length) = 0;
   // Reads one report into out, which must hold kReportSize bytes (else EINVAL); out[0] is the report
   // id 0 and out[1..64] the report's data. timeoutMs < 0 blocks until a report arrives; 0 polls;

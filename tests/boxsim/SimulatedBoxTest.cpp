@@ -2,6 +2,7 @@
 // and restart, on both targets and in both packet layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -15,12 +16,14 @@ using platform::hid::kOk;
 using platform::hid::kPending;
 
 // Target 0: a PIC32 with 48-byte packets (data-at-7 layout); target 1: a PIC18 with 56-byte
-// packets (right-justified layout) whose region 0 ends at 0x8000.
+// packets (right-justified layout) whose region 0 ends at 0x8000, and five regions, of which the
+// query lists four.
 BoxConfig TwoTargetConfig() {
   BoxConfig config = DefaultBoxConfig();
   config.Targets[1].BytesPerPacket = 56;
   config.Targets[1].Family = 1;
-  config.Targets[1].Regions = {{1, 0x0000, 0x8000}, {3, 0x300000, 0x0E}};
+  config.Targets[1].Regions = {
+      {1, 0x0000, 0x8000}, {3, 0x300000, 0x0E}, {2, 0xF00000, 0x100}, {1, 0x10000, 0x40}, {1, 0x20000, 0x40}};
   return config;
 }
 
@@ -48,7 +51,8 @@ TEST_P(BoxCommandTest, QueryReplyListsPacketSizeFamilyAndRegions) {
   EXPECT_EQ(target.BytesPerPacket, reply[2]);
   EXPECT_EQ(target.Family, reply[3]);
   size_t at = 4;
-  for (const BoxRegion& r : target.Regions) {
+  for (size_t i = 0; i < std::min<size_t>(target.Regions.size(), 4); ++i) {
+    const BoxRegion& r = target.Regions[i];
     EXPECT_EQ(r.Type, reply[at]);
     EXPECT_EQ(r.Address, Le32(&reply[at + 1]));
     EXPECT_EQ(r.Size, Le32(&reply[at + 5]));
@@ -177,8 +181,11 @@ TEST(BoxMemoryTest, TwoBytesPerAddressOnThePic24Family) {
   EXPECT_EQ(std::vector<uint8_t>(0x2000, 0xFF), box.ReadMemory(0, box.SettingsBlock(0), 0x2000));
 }
 
-TEST(BoxMemoryTest, BytesOutsideEveryRegionReadAsErasedAndAreNotStored) {
-  SimulatedBox box;
+TEST(BoxMemoryTest, InitialMemoryAndBytesOutsideEveryRegion) {
+  BoxConfig config = DefaultBoxConfig();
+  config.InitialMemory = {{1, 0x1D000010, {9, 8}}, {5, 0, {1}}};
+  SimulatedBox box(config);
+  EXPECT_EQ((std::vector<uint8_t>{0xFF, 9, 8, 0xFF}), box.ReadMemory(1, 0x1D00000F, 4));
   box.WriteMemory(0, 0x1D07FFFE, {1, 2, 3, 4});  // the last two bytes of region 0 and two beyond
   EXPECT_EQ((std::vector<uint8_t>{1, 2, 0xFF, 0xFF}), box.ReadMemory(0, 0x1D07FFFE, 4));
   EXPECT_EQ(std::vector<uint8_t>(3, 0xFF), box.ReadMemory(2, 0, 3)) << "no such target";
@@ -251,7 +258,7 @@ TEST(BoxEnumerationTest, ResetAndRestartReEnumerateInTheOtherMode) {
 
 TEST(BoxEnumerationTest, ReEnumerationGapKeepsTheBoxOffTheBusForAWhile) {
   BoxConfig config = DefaultBoxConfig();
-  config.ReenumerateGap = std::chrono::milliseconds(50);
+  config.ReenumerateGap = std::chrono::milliseconds(200);
   SimulatedBox box(config);
   Link(box).Send(Command(0x12));
   EXPECT_FALSE(box.IsOnBus());
@@ -259,7 +266,7 @@ TEST(BoxEnumerationTest, ReEnumerationGapKeepsTheBoxOffTheBusForAWhile) {
   uint32_t error = 0;
   EXPECT_EQ(nullptr, box.Open(box.Path(), platform::hid::OpenMode::Write, &error));
   EXPECT_EQ(uint32_t{ENODEV}, error);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  std::this_thread::sleep_for(std::chrono::milliseconds(210));
   EXPECT_TRUE(box.IsOnBus());
   EXPECT_EQ(BoxMode::Application, box.Mode());
 }
