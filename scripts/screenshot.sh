@@ -18,13 +18,16 @@ inner=$(cat <<'SCRIPT'
 set -eu
 "$1" &
 pid=$!
-for _ in $(seq 1 50); do
-  if xwd -root -silent 2>/dev/null | head -c 1 >/dev/null && xwininfo -root -tree 2>/dev/null | grep -q 'Corvane Updater'; then
-    break
-  fi
-  sleep 0.1
-done
-sleep 0.5
+# Wait for the window to be mapped (xwininfo, when present), else give it a moment.
+if command -v xwininfo >/dev/null; then
+  for _ in $(seq 1 100); do
+    if xwininfo -root -tree 2>/dev/null | grep -q 'Corvane Updater'; then break; fi
+    sleep 0.1
+  done
+  sleep 0.5
+else
+  sleep 3
+fi
 import -window root "$2"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
