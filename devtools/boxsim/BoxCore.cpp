@@ -98,7 +98,11 @@ BoxCore::BoxCore(BoxConfig config)
       memory_{BoxMemory(config.Targets[0]), BoxMemory(config.Targets[1])},
       present_(config.Present),
       mode_(config.Mode),
-      enumerations_(config.Present ? 1 : 0) {}
+      enumerations_(config.Present ? 1 : 0) {
+  for (const MemoryPatch& patch : config.InitialMemory)
+    if (patch.Target == 0 || patch.Target == 1)
+      memory_[patch.Target].Write(patch.Address, patch.Bytes.data(), patch.Bytes.size());
+}
 
 // --- enumeration and opening ---------------------------------------------------------------------
 
@@ -272,7 +276,7 @@ void BoxCore::HandleLocked(int target, uint8_t code, const Report& in) {
       break;
     case kProgramData:
       if (!countFits) break;
-      memory.Write(address, dataAt7 ? &in[kDataByte] : &in[kReportSize - n], n);
+      memory.Write(address, in.data() + (dataAt7 ? kDataByte : kReportSize - n), n);
       break;
     case kProgramComplete:
       break;  // ProgramData wrote at once: nothing is pending.
@@ -283,7 +287,7 @@ void BoxCore::HandleLocked(int target, uint8_t code, const Report& in) {
       PutLe32(&reply[kAddressByte], address);
       reply[kCountByte] = static_cast<uint8_t>(n);
       const size_t first = dataAt7 ? kDataByte : kReportSize - n;
-      memory.Read(address, &reply[first], n);
+      memory.Read(address, reply.data() + first, n);
       const size_t groups = n / kAesBlock;
       for (size_t g = 0; g < groups; ++g) {
         // Data-at-7: groups from byte 7 onward; right-justified: groups counted back from byte 64.

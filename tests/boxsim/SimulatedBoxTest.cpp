@@ -65,8 +65,9 @@ TEST_P(BoxCommandTest, QueryReplyListsPacketSizeFamilyAndRegions) {
 TEST_P(BoxCommandTest, ProgramDataThenGetDataReturnsTheBytesEncryptedWithKeyA) {
   const bool dataAt7 = GetParam().DataAt7;
   const uint32_t base = box_.VersionBlock(T()) + 0x100;
-  // A full packet and a short one (two whole groups and a remainder of 4 plain bytes).
-  for (const uint8_t n : {static_cast<uint8_t>(config_.Targets[T()].BytesPerPacket), uint8_t{36}}) {
+  // A full packet, a short one (two whole groups and a remainder of 4 plain bytes), an empty one.
+  for (const uint8_t n :
+       {static_cast<uint8_t>(config_.Targets[T()].BytesPerPacket), uint8_t{36}, uint8_t{0}}) {
     const std::vector<uint8_t> data = Pattern(n, n);
     Report packet = Command(Code(0x03), base, n);
     std::copy(data.begin(), data.end(), packet.begin() + (dataAt7 ? 7 : 65 - n));
@@ -83,8 +84,12 @@ TEST_P(BoxCommandTest, ProgramDataThenGetDataReturnsTheBytesEncryptedWithKeyA) {
     const size_t first = dataAt7 ? 7 : 65 - n;
     // Whole groups are encrypted, the remainder is plain.
     const size_t plainAt = dataAt7 ? first + 16 * (n / 16) : first;
-    EXPECT_NE(std::vector<uint8_t>(data.begin(), data.begin() + 16),
-              std::vector<uint8_t>(reply.begin() + (dataAt7 ? 7 : 49), reply.begin() + (dataAt7 ? 23 : 65)));
+    if (n >= 16) {
+      // The first group in the data-at-7 layout, the last one otherwise, is not sent plain.
+      const size_t group = dataAt7 ? 0 : n - 16;
+      EXPECT_NE(std::vector<uint8_t>(data.begin() + group, data.begin() + group + 16),
+                std::vector<uint8_t>(reply.begin() + first + group, reply.begin() + first + group + 16));
+    }
     for (size_t i = 0; i < n % 16; ++i)
       EXPECT_EQ(data[(plainAt - first) + i], reply[plainAt + i]) << "plain remainder byte " << i;
     for (size_t i = 7; i < first; ++i) EXPECT_EQ(0, reply[i]) << "byte " << i << " before the data";
@@ -181,8 +186,11 @@ TEST(BoxMemoryTest, TwoBytesPerAddressOnThePic24Family) {
   EXPECT_EQ(std::vector<uint8_t>(0x2000, 0xFF), box.ReadMemory(0, box.SettingsBlock(0), 0x2000));
 }
 
-TEST(BoxMemoryTest, BytesOutsideEveryRegionReadAsErasedAndAreNotStored) {
-  SimulatedBox box;
+TEST(BoxMemoryTest, InitialMemoryAndBytesOutsideEveryRegion) {
+  BoxConfig config = DefaultBoxConfig();
+  config.InitialMemory = {{1, 0x1D000010, {9, 8}}, {5, 0, {1}}};
+  SimulatedBox box(config);
+  EXPECT_EQ((std::vector<uint8_t>{0xFF, 9, 8, 0xFF}), box.ReadMemory(1, 0x1D00000F, 4));
   box.WriteMemory(0, 0x1D07FFFE, {1, 2, 3, 4});  // the last two bytes of region 0 and two beyond
   EXPECT_EQ((std::vector<uint8_t>{1, 2, 0xFF, 0xFF}), box.ReadMemory(0, 0x1D07FFFE, 4));
   EXPECT_EQ(std::vector<uint8_t>(3, 0xFF), box.ReadMemory(2, 0, 3)) << "no such target";
@@ -255,7 +263,7 @@ TEST(BoxEnumerationTest, ResetAndRestartReEnumerateInTheOtherMode) {
 
 TEST(BoxEnumerationTest, ReEnumerationGapKeepsTheBoxOffTheBusForAWhile) {
   BoxConfig config = DefaultBoxConfig();
-  config.ReenumerateGap = std::chrono::milliseconds(50);
+  config.ReenumerateGap = std::chrono::milliseconds(200);
   SimulatedBox box(config);
   Link(box).Send(Command(0x12));
   EXPECT_FALSE(box.IsOnBus());
@@ -263,7 +271,7 @@ TEST(BoxEnumerationTest, ReEnumerationGapKeepsTheBoxOffTheBusForAWhile) {
   uint32_t error = 0;
   EXPECT_EQ(nullptr, box.Open(box.Path(), platform::hid::OpenMode::Write, &error));
   EXPECT_EQ(uint32_t{ENODEV}, error);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  std::this_thread::sleep_for(std::chrono::milliseconds(210));
   EXPECT_TRUE(box.IsOnBus());
   EXPECT_EQ(BoxMode::Application, box.Mode());
 }
