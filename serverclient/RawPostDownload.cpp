@@ -1,0 +1,187 @@
+#include "serverclient/RawPostDownload.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <random>
+
+#include "platform/tcp/TcpClient.h"
+#include "serverclient/ClientState.h"
+#include "serverclient/ProgressAdapters.h"
+
+namespace NivexClient {
+namespace {
+
+constexpr size_t MaxLineLength = 2048;
+const char Crlf[] = "\r\n";
+
+std::atomic<int> connectMs{20000};
+std::atomic<int> headerMs{20000};
+std::atomic<int> bodyMs{12000};
+
+std::string BuildRequestHead(const std::string& path, uint64_t contentLength) {
+  std::string h;
+  h += "POST /" + path + " HTTP/1.0\r\n";
+  h += "Connection: keep-alive\r\n";
+  h += "Content-Type: multipart/form-data; boundary=--------" + MultipartBoundary() + "\r\n";
+  h += "Content-Length: " + std::to_string(contentLength) + "\r\n";
+  h += "Host: " + ServerEndpoint.HostHeader + "\r\n";
+  h += "Accept: text/html, */*\r\n";
+  h += "Accept-Encoding: identity\r\n";
+  h += "User-Agent: Mozilla/3.0 (compatible; kRX 1.0)\r\n";
+  h += "\r\n";
+  return h;
+}
+
+std::string BuildPrefix() {
+  return "----------" + MultipartBoundary() + "\r\n" +
+         "Content-Disposition: form-data; name=\"data\"; filename=\"file\"\r\n" +
+         "Content-Type: multipart/form-data; boundary=--------" + MultipartBoundary() + "\r\n" +
+         "Content-Transfer-Encoding: binary\r\n\r\n";
+}
+
+std::string BuildTrailer() { return "\r\n----------" + MultipartBoundary() + "--\r\n"; }
+
+// A signed 32-bit decimal number: optional sign, digits, nothing else.
+bool ParseInt32(const std::string& text, int32_t& value) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last) return false;
+  auto [ptr, ec] = std::from_chars(first, last, value);
+  return ec == std::errc() && ptr == last;
+}
+
+// Creates a new file beside target that nobody else can have opened; fd -1 when it cannot.
+int CreateTempBeside(const std::string& target, std::string& tempName) {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    tempName = target + ".part" + std::to_string(rd() % 1000000u);
+    int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteAllToFile(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Runs the exchange on a connected client; the caller closes it.
+int Exchange(platform::tcp::TcpClient& client, const std::string& path, const std::string& target,
+             const MemoryStream& request, stProgress* progress) {
+  const std::string prefix = BuildPrefix();
+  const std::string trailer = BuildTrailer();
+  const uint64_t contentLength = prefix.size() + request.size() + trailer.size();
+  std::string wire = BuildRequestHead(path, contentLength) + prefix;
+  wire.append(reinterpret_cast<const char*>(request.data()), request.size());
+  wire += trailer;
+
+  client.SetReadTimeout(headerMs.load());
+  if (client.WriteAll(wire.data(), wire.size()) != platform::tcp::TcpOk) return RawDownloadProtocolFailed;
+
+  std::string header;
+  if (client.ReadLine("\r\n\r\n", MaxLineLength, header) != platform::tcp::TcpOk) return RawDownloadProtocolFailed;
+  if (header.find("HTTP/1.1 200 OK") == std::string::npos) return RawDownloadProtocolFailed;
+
+  client.SetReadTimeout(bodyMs.load());
+  std::string status;
+  if (client.ReadLine("||\r\n", MaxLineLength, status) != platform::tcp::TcpOk) return RawDownloadProtocolFailed;
+  if (status.empty()) return RawDownloadProtocolFailed;
+  if (status[0] == '0') return RawDownloadRefused;
+  if (status[0] != '1') return RawDownloadProtocolFailed;
+  const size_t crlf = status.find(Crlf);
+  if (crlf == std::string::npos) return RawDownloadProtocolFailed;
+  int32_t size = 0;
+  if (!ParseInt32(status.substr(crlf + 2), size)) return RawDownloadProtocolFailed;
+
+  progress->Sender = &client;
+  AttachProgressAdapters(client.Events, progress);
+
+  std::string tempName;
+  const int fd = CreateTempBeside(target, tempName);
+  if (fd < 0) return RawDownloadCreateFailed;
+  int read;
+  try {
+    read = client.ReadUntilClose([fd](const uint8_t* data, size_t n) { return WriteAllToFile(fd, data, n); },
+                                 size > 0 ? size : 0);
+  } catch (...) {
+    read = -1;  // a progress callback threw: the transfer is lost, the temporary file must go
+  }
+  const bool closed = ::close(fd) == 0;
+  DetachProgressAdapters(client.Events);
+
+  int result;
+  if (read != platform::tcp::TcpOk || !closed) {
+    result = RawDownloadReadFailed;
+  } else {
+    int64_t onDisk = 0;
+    if (GetFileSize64(tempName, onDisk) != 0) onDisk = 0;
+    result = (size != 0 && onDisk == size) ? RawDownloadOk : RawDownloadSizeMismatch;
+  }
+  if (result == RawDownloadOk && ::rename(tempName.c_str(), target.c_str()) != 0) result = RawDownloadCreateFailed;
+  if (result != RawDownloadOk) ::unlink(tempName.c_str());
+  return result;
+}
+
+}  // namespace
+
+RawDownloadTimeouts GetRawDownloadTimeouts() {
+  RawDownloadTimeouts t;
+  t.ConnectMs = connectMs.load();
+  t.HeaderMs = headerMs.load();
+  t.BodyMs = bodyMs.load();
+  return t;
+}
+
+void SetRawDownloadTimeouts(const RawDownloadTimeouts& timeouts) {
+  connectMs.store(timeouts.ConnectMs);
+  headerMs.store(timeouts.HeaderMs);
+  bodyMs.store(timeouts.BodyMs);
+}
+
+std::string MultipartBoundary() { return "--------022014161244160"; }
+
+int RawPostDownload(const std::string& host, int port, const std::string& path, const std::string& targetFile,
+                    const MemoryStream* request, stProgress* progress) {
+  if (!request || !progress) return RawDownloadMissingArgument;
+  int result = RawDownloadConnectFailed;
+  try {
+    platform::tcp::TcpClient client;
+    if (client.Connect(host, static_cast<uint16_t>(port), connectMs.load()) == platform::tcp::TcpOk)
+      result = Exchange(client, path, targetFile, *request, progress);
+    client.Close();
+  } catch (...) {
+    result = RawDownloadConnectFailed;
+  }
+  progress->Sender = nullptr;
+  return result;
+}
+
+int GetFileSize64(const std::string& fileName, int64_t& size) {
+  size = 0;
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 1;
+  struct stat st {};
+  const int rc = ::fstat(fd, &st);
+  ::close(fd);
+  if (rc != 0) return 100;
+  size = st.st_size;
+  return 0;
+}
+
+}  // namespace NivexClient

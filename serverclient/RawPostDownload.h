@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "serverclient/MemoryStream.h"
+#include "serverclient/stProgress.h"
+
+// The hand-written HTTP/1.0 download of GETFILE into a named file: a multipart POST with a fixed
+// boundary over a plain TCP connection, an answer of the server's own form (response header, a status
+// block "1...CRLF<size>||CRLF", then the file's bytes until the server closes), the bytes streamed
+// into the target file.
+namespace NivexClient {
+
+// Result codes of RawPostDownload.
+inline constexpr int RawDownloadOk = 0;
+inline constexpr int RawDownloadMissingArgument = 1;  // no request stream or no progress record
+inline constexpr int RawDownloadReadFailed = 3;       // reading (or storing) the file's bytes failed
+inline constexpr int RawDownloadRefused = 4;          // the status block begins with "0"
+inline constexpr int RawDownloadCreateFailed = 5;     // the target file cannot be created
+inline constexpr int RawDownloadConnectFailed = 6;    // no connection, or a failure no other code names
+inline constexpr int RawDownloadProtocolFailed = 7;   // writing the request, or the header or status block
+inline constexpr int RawDownloadSizeMismatch = 8;     // size on disk differs from the announced one, or 0
+
+// The time-outs of the download, in milliseconds. Production values are these defaults; tests
+// shorten them with SetRawDownloadTimeouts.
+struct RawDownloadTimeouts {
+  int ConnectMs = 20000;
+  int HeaderMs = 20000;  // writing the request and reading the response header
+  int BodyMs = 12000;    // each wait for bytes of the status block and the file
+};
+RawDownloadTimeouts GetRawDownloadTimeouts();
+void SetRawDownloadTimeouts(const RawDownloadTimeouts& timeouts);
+
+// "--------022014161244160".
+std::string MultipartBoundary();
+
+// Posts request to host:port at "/" + path (the Host line is ServerEndpoint.HostHeader) and stores the
+// answer's file bytes as targetFile. The bytes go to a new temporary file beside the target (the
+// target name plus ".part" and a random suffix) that is renamed to targetFile only when the result is
+// 0; on every other result the temporary file is removed and an existing targetFile is left as it
+// was. progress->Sender holds the connection during the transfer and is null again afterwards. The
+// connection is closed on every path.
+int RawPostDownload(const std::string& host, int port, const std::string& path, const std::string& targetFile,
+                    const MemoryStream* request, stProgress* progress);
+
+// The size of an existing file: 0 ok, 1 it cannot be opened for reading, 100 its size cannot be
+// read. size is 0 unless the result is 0.
+int GetFileSize64(const std::string& fileName, int64_t& size);
+
+}  // namespace NivexClient
