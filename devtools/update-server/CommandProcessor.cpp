@@ -136,9 +136,8 @@ ServerAnswer CommandProcessor::Handle(const std::string& request, bool fileRoad)
   };
   if (request.empty()) return fail(kEmptyRequest, "Empty request");
 
-  // A plain document starts with its XML declaration; anything else must be an envelope.
-  const size_t first = request.find_first_not_of(" \t\r\n");
-  const bool enveloped = first == std::string::npos || request[first] != '<';
+  // An envelope's first byte is random and may well be '<': its header word tells it apart.
+  const bool enveloped = EnvelopeCodec::LooksEnveloped(request);
   std::string document;
   if (enveloped) {
     const int r = EnvelopeCodec::Open(request, document);

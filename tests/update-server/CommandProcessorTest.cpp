@@ -232,7 +232,19 @@ TEST_F(CommandProcessorTest, EnvelopedRequestsGetEnvelopedAnswersButFilesAndErro
 
   sealed[60] = static_cast<char>(sealed[60] ^ 1);
   EXPECT_EQ(processor_->Handle(sealed, false).Body, "EC03::Envelope damaged (16)");
-  EXPECT_EQ(processor_->Handle(sealed.substr(0, 20), false).Body.substr(0, 6), "EC03::");
+  EXPECT_EQ(processor_->Handle(std::string(20, '\x01'), false).Body.substr(0, 6), "EC03::");
+}
+
+TEST_F(CommandProcessorTest, AnEnvelopeThatBeginsWithALessThanSignIsStillAnEnvelope) {
+  // The first byte of an envelope is random: about one in 256 begins with '<'.
+  const std::string doc = Document(servertest::AuthCmd("6543", BoxId{}));
+  std::string sealed;
+  for (int i = 0; i < 20000 && (sealed.empty() || sealed[0] != '<'); ++i) ASSERT_EQ(EnvelopeCodec::Seal(doc, sealed), 0);
+  ASSERT_EQ(sealed[0], '<');
+  std::string plain;
+  ASSERT_EQ(EnvelopeCodec::Open(processor_->Handle(sealed, false).Body, plain), 0);
+  EXPECT_EQ(RespText(plain), "AUTH_OK");
+  EXPECT_EQ(RespText(processor_->Handle(doc, false).Body), "AUTH_OK");  // and a plain one stays plain
 }
 
 TEST_F(CommandProcessorTest, MalformedRequestsGetErrorAnswers) {

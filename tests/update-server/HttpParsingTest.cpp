@@ -64,6 +64,8 @@ struct BadRequestCase {
   HttpRequestParser::Status Expected;
 };
 
+void PrintTo(const BadRequestCase& c, std::ostream* os) { *os << c.Name; }
+
 class DamagedHttpRequest : public testing::TestWithParam<BadRequestCase> {};
 
 TEST_P(DamagedHttpRequest, IsRefusedWithAReason) {

@@ -65,6 +65,8 @@ struct DamagedCase {
   const char* Mentions;  // part of the error line
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.Name; }
+
 class DamagedDataFolder : public testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedDataFolder, IsRefusedWithFileAndLine) {
