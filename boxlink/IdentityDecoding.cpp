@@ -23,6 +23,7 @@ void DecodeActivatorData(const uint8_t* sb, BootLoaderField& field) {
   auto& data = field.ActivatorData;
   data.fill(0);
   if (sb[0] != 0xFF) std::memcpy(&data[0], sb, 12);
+  // Bytes 14 and 15 are taken swapped and whatever marker byte 0 holds.
   data[45] = sb[15];
   data[46] = sb[14];
   if (sb[16] != 0xFF) std::memcpy(&data[47], sb + 16, sb[31] == 0 ? 15 : 23);

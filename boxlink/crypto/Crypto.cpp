@@ -108,7 +108,12 @@ constinit uint32_t Crc32Table[256] = {BOXTOOL_CRC64(0u), BOXTOOL_CRC64(64u), BOX
 #undef BOXTOOL_CRC4
 
 int BuildCrc32Table() {
-  for (uint32_t i = 0; i < 256; ++i) Crc32Table[i] = Crc32Entry(i);
+  // Only entries that differ are written: callers make sure of the table before every message, so
+  // on an intact table this writes nothing and cannot race a CRC being computed on another thread.
+  for (uint32_t i = 0; i < 256; ++i) {
+    const uint32_t entry = Crc32Entry(i);
+    if (Crc32Table[i] != entry) Crc32Table[i] = entry;
+  }
   return 0;
 }
 

@@ -33,11 +33,12 @@ class HidDevice {
  public:
   virtual ~HidDevice() = default;
   // Writes one report of exactly kReportSize bytes (data[0] is the report id 0).
-  // Returns kOk or an error code.
+  // Returns kOk or an error code (EINVAL for another length or report id).
   virtual int Write(const uint8_t* data, size_t length) = 0;
-  // Reads one report into out, which must hold kReportSize bytes; out[0] is the report id 0.
-  // timeoutMs < 0 blocks until a report arrives; 0 polls; > 0 waits at most that long.
-  // Returns kOk, kPending when no report arrived in time, or an error code.
+  // Reads one report into out, which must hold kReportSize bytes (else EINVAL); out[0] is the report
+  // id 0 and out[1..64] the report's data. timeoutMs < 0 blocks until a report arrives; 0 polls;
+  // > 0 waits at most that long. Returns kOk, kPending when no report arrived in time, or an error
+  // code (EMSGSIZE for a report of another size; a device that is gone gives an error, never a hang).
   virtual int Read(uint8_t* out, size_t capacity, int timeoutMs) = 0;
 };
 
@@ -60,7 +61,9 @@ class HidBackend {
 HidBackend& CurrentBackend();
 // Replaces the backend (tests, the demo). The object must outlive its use; null restores the default.
 void SetCurrentBackend(HidBackend* backend);
-// Defined by the library linked as the default backend.
+// Defined by the library linked as the default backend (boxtool_hid_default: hidraw or the simulated
+// box). Executables link that library themselves; it should be an object library, so its definition is
+// taken whatever order the static libraries that call CurrentBackend() come in on the link line.
 HidBackend& DefaultBackend();
 
 }  // namespace platform::hid

@@ -21,7 +21,8 @@ LinuxHidrawDevice::~LinuxHidrawDevice() {
 }
 
 int LinuxHidrawDevice::Write(const uint8_t* data, size_t length) {
-  if (data == nullptr || length != kReportSize) return EINVAL;
+  // The box has no numbered reports: hidraw would send any other first byte as part of the data.
+  if (data == nullptr || length != kReportSize || data[0] != 0) return EINVAL;
   ssize_t written;
   do {
     written = ::write(fd_, data, kReportSize);

@@ -19,8 +19,9 @@ class LinuxHidrawDevice : public HidDevice {
   LinuxHidrawDevice(const LinuxHidrawDevice&) = delete;
   LinuxHidrawDevice& operator=(const LinuxHidrawDevice&) = delete;
 
-  // One write of the kReportSize bytes. kOk, EINVAL for another length, EIO for a partial write,
-  // otherwise the errno of the write (ENODEV, EIO, EPIPE when the device is gone).
+  // One write of the kReportSize bytes. kOk, EINVAL for another length or a report id other than 0,
+  // EIO for a partial write, otherwise the errno of the write (ENODEV, EIO, EPIPE when the device is
+  // gone).
   int Write(const uint8_t* data, size_t length) override;
   // Waits for one report (timeoutMs < 0 blocks, 0 polls, > 0 waits at most that long) and reads it.
   // kOk; kPending when none arrived in time; EINVAL when capacity < kReportSize; EMSGSIZE for a

@@ -67,6 +67,9 @@ TEST_F(HidrawDeviceTest, WritesOnlyWholeReports) {
   EXPECT_EQ(device_->Write(longer.data(), kReportSize - 1), EINVAL);
   EXPECT_EQ(device_->Write(longer.data(), kReportSize + 1), EINVAL);
   EXPECT_EQ(device_->Write(nullptr, kReportSize), EINVAL);
+  std::vector<uint8_t> numbered(kReportSize, 0);
+  numbered[0] = 1;  // the box has no numbered reports
+  EXPECT_EQ(device_->Write(numbered.data(), numbered.size()), EINVAL);
   EXPECT_FALSE(Readable(peer_));
 }
 
@@ -167,7 +170,8 @@ TEST_F(HidrawOpenTest, PipeIsRefusedUnlessStandInsAreAccepted) {
 
   std::unique_ptr<HidDevice> writer = lenient.Open(fifo, OpenMode::Write, nullptr);
   ASSERT_NE(writer, nullptr);
-  const std::vector<uint8_t> report = Pattern(kReportSize, 6);
+  std::vector<uint8_t> report = Pattern(kReportSize, 6);
+  report[0] = 0;  // report id
   ASSERT_EQ(writer->Write(report.data(), report.size()), kOk);
   std::array<uint8_t, kReportSize> got{};
   ASSERT_EQ(::read(peer, got.data(), got.size()), static_cast<ssize_t>(kReportSize));

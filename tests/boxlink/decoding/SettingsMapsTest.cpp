@@ -19,72 +19,74 @@ void FillPattern(Record& record, uint8_t seed) {
   for (size_t i = 0; i < sizeof(Record); ++i) bytes[i] = static_cast<uint8_t>(seed + 7 * i + (i >> 8));
 }
 
-// The block bytes the cluster map writes, listed from the box's layout (block offset, width).
-std::vector<bool> ClusterMappedBytes() {
-  std::vector<bool> mapped(SettingsBlockSize, false);
-  auto mark = [&](size_t offset, size_t width) {
-    for (size_t i = 0; i < width; ++i) mapped[offset + i] = true;
+// One copy of the box's layout, with literal offsets: block offset, offset in the packed record, width.
+struct Copy {
+  size_t Block, Record, Width;
+};
+
+std::vector<Copy> ClusterLayout() {
+  std::vector<Copy> rows = {
+      {0, 8, 4},   {4, 12, 1},  {16, 13, 17}, {33, 30, 1},  {34, 31, 1},  {35, 32, 3},  {38, 35, 3},
+      {41, 38, 1}, {42, 39, 1}, {43, 40, 5},  {48, 45, 1},  {49, 46, 5},  {54, 51, 2},  {56, 53, 2},
+      {58, 55, 1}, {59, 56, 1}, {60, 57, 1},  {61, 58, 11}, {72, 641, 1}, {76, 639, 1}, {77, 640, 1},
   };
-  mark(0, 5);    // SwVer, FisType
-  mark(16, 45);  // ExtraText .. BackgroundReading
-  mark(61, 12);  // Title, EmulBt
-  mark(76, 2);   // ActiveDesktop, DesktopQty
   for (size_t s = 0; s < 30; ++s) {
-    mark(80 + 32 * s, 12);  // parameters
-    mark(96 + 32 * s, 7);   // value types, count
+    rows.push_back({80 + 32 * s, 69 + 19 * s, 12});       // six parameters
+    rows.push_back({96 + 32 * s, 69 + 19 * s + 12, 6});   // six value types
+    rows.push_back({102 + 32 * s, 69 + 19 * s + 18, 1});  // count
   }
-  mark(1040, 2);
-  mark(1044, 3);
-  mark(1048, 3);
-  mark(1052, 1);
-  mark(1056, 26);  // mirrors
-  mark(1088, 33);  // REVO
+  const std::vector<Copy> tail = {
+      {1040, 642, 1},  {1041, 643, 1}, {1044, 644, 1},  {1045, 645, 1}, {1046, 646, 1},
+      {1048, 647, 1},  {1049, 648, 1}, {1050, 649, 1},  {1052, 650, 1}, {1056, 651, 6},
+      {1062, 657, 20}, {1088, 677, 4}, {1092, 681, 27}, {1119, 708, 1}, {1120, 709, 1},
+  };
+  rows.insert(rows.end(), tail.begin(), tail.end());
   for (size_t e = 0; e < 9; ++e) {
-    mark(1136 + 48 * e, 38);
-    mark(1136 + 48 * e + 39, 6);
+    // Later rows win the shared slot bytes 13 and 44.
+    rows.push_back({1136 + 48 * e, 710 + 46 * e, 12});
+    rows.push_back({1148 + 48 * e, 722 + 46 * e, 2});
+    rows.push_back({1149 + 48 * e, 724 + 46 * e, 25});
+    rows.push_back({1175 + 48 * e, 749 + 46 * e, 6});
+    rows.push_back({1180 + 48 * e, 755 + 46 * e, 1});
   }
-  return mapped;
+  return rows;
 }
 
-TEST(MapClusterSettings, WritesExactlyTheMappedBytes) {
-  BootLoaderField field;
-  std::memset(&field.ClusterSettings, 0x5A, sizeof(ClusterSettings));
-  Block block{};
-  MapClusterSettings(field, block.data(), MapDirection::RecordToBlock);
-  const std::vector<bool> mapped = ClusterMappedBytes();
-  for (size_t i = 0; i < block.size(); ++i) {
-    ASSERT_EQ(block[i], mapped[i] ? 0x5A : 0) << "block byte " << i;
+std::vector<Copy> LedLayout() {
+  std::vector<Copy> rows = {{0, 0, 4}, {4, 4, 5}, {9, 9, 3}};
+  for (size_t n = 0; n < 6; ++n) {
+    rows.push_back({16 + 16 * n, 16 + 16 * n, 4});  // Activa
+    rows.push_back({20 + 16 * n, 24 + 16 * n, 4});  // CanId, third in the record
+    rows.push_back({24 + 16 * n, 20 + 16 * n, 4});  // NumLeds, second in the record
   }
+  return rows;
 }
 
-TEST(MapClusterSettings, PlacesFieldsAtTheBoxOffsets) {
+// The block a record must give: zero, except for the copies of the layout.
+template <typename Record>
+Block ExpectedBlock(const Record& record, const std::vector<Copy>& layout) {
+  Block block{};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+  for (const Copy& c : layout) std::memcpy(&block[c.Block], bytes + c.Record, c.Width);
+  return block;
+}
+
+TEST(MapClusterSettings, BlockFollowsTheBoxLayout) {
   BootLoaderField field;
-  ClusterSettings& cs = field.ClusterSettings;
-  cs.SwVer = 0x04030201;
-  cs.FisType = 5;
-  std::memcpy(cs.Title, "ABCDEFGHIJ", 10);
-  cs.TorqueStock = -2;
-  cs.Desktop[29].Parameter[5] = 0x01C1;
-  cs.Desktop[29].ParameterType[5] = 3;
-  cs.Desktop[29].ParameterQty = 4;
-  cs.MirrorsPosition[3].Val = -7;
-  cs.RevoMaps[2].Fcv = 0x99;
-  cs.Ecu[8].Protocol = 3;
+  FillPattern(field.ClusterSettings, 11);
   Block block{};
   MapClusterSettings(field, block.data(), MapDirection::RecordToBlock);
-  EXPECT_EQ(block[0], 0x01);
-  EXPECT_EQ(block[3], 0x04);
-  EXPECT_EQ(block[4], 5);
-  EXPECT_EQ(std::memcmp(&block[61], "ABCDEFGHIJ", 10), 0);
-  EXPECT_EQ(block[54], 0xFE);
-  EXPECT_EQ(block[55], 0xFF);
-  EXPECT_EQ(block[80 + 32 * 29 + 10], 0xC1);
-  EXPECT_EQ(block[80 + 32 * 29 + 11], 0x01);
-  EXPECT_EQ(block[96 + 32 * 29 + 5], 3);
-  EXPECT_EQ(block[102 + 32 * 29], 4);
-  EXPECT_EQ(block[1062 + 5 * 3 + 4], 0xF9);
-  EXPECT_EQ(block[1092 + 9 * 2 + 3], 0x99);
-  EXPECT_EQ(block[1180 + 48 * 8], 3);
+  const Block expected = ExpectedBlock(field.ClusterSettings, ClusterLayout());
+  for (size_t i = 0; i < block.size(); ++i) ASSERT_EQ(block[i], expected[i]) << "block byte " << i;
+}
+
+TEST(MapLedSettings, BlockFollowsTheBoxLayout) {
+  BootLoaderField field;
+  FillPattern(field.LedBoxSettings, 5);
+  Block block{};
+  MapLedSettings(field, block.data(), MapDirection::RecordToBlock);
+  const Block expected = ExpectedBlock(field.LedBoxSettings, LedLayout());
+  for (size_t i = 0; i < block.size(); ++i) ASSERT_EQ(block[i], expected[i]) << "block byte " << i;
 }
 
 // Record -> block -> record: what comes back is the record, except where the box's layout loses or

@@ -1,0 +1,67 @@
+// The simulated box used from several threads at once: a worker that writes and reads while
+// another thread checks its presence, and a box that vanishes under a blocked read.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <thread>
+
+#include "devtools/boxsim/SimulatedBox.h"
+#include "tests/boxsim/BoxTestSupport.h"
+
+namespace boxsim::test {
+namespace {
+
+using platform::hid::kOk;
+using platform::hid::OpenMode;
+
+TEST(BoxThreadsTest, VanishingUnderABlockedReadEndsItWithEnodev) {
+  SimulatedBox box;
+  Link link(box);
+  std::atomic<int> result{-100};
+  std::thread reader([&] {
+    Report r;
+    result = link.Receive(r, -1);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  box.Vanish();
+  reader.join();
+  EXPECT_EQ(ENODEV, result.load());
+}
+
+TEST(BoxThreadsTest, WorkerTransfersWhileAnotherThreadProbesPresence) {
+  SimulatedBox box;
+  box.SetReplyOrder(ReplyOrder::Swapped);
+  constexpr int kRequests = 300;
+  std::atomic<bool> done{false};
+  std::atomic<int> answered{0};
+  std::thread worker([&] {
+    Link link(box);
+    Report r;
+    for (int i = 0; i < kRequests; ++i) {
+      // Up to two requests in flight.
+      ASSERT_EQ(kOk, link.Send(Command(0x05, box.VersionBlock(0) + 48 * (i % 300), 48)));
+      if (i % 2 == 1) {
+        for (int k = 0; k < 2; ++k)
+          if (link.Receive(r, 1000) == kOk) ++answered;
+      }
+    }
+    done = true;
+  });
+  int probes = 0;
+  while (!done) {
+    uint32_t error = 0;
+    auto probe = box.Open(box.Path(), OpenMode::Read, &error);
+    EXPECT_EQ(0u, error);
+    EXPECT_FALSE(box.Enumerate().empty());
+    box.WriteMemory(0, box.SettingsBlock(0), {1, 2, 3});
+    ++probes;
+  }
+  worker.join();
+  EXPECT_EQ(kRequests, answered.load());
+  EXPECT_EQ(size_t{kRequests}, box.ReceivedCount());
+  EXPECT_GT(probes, 0);
+}
+
+}  // namespace
+}  // namespace boxsim::test
