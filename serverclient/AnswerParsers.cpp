@@ -16,7 +16,9 @@ const char* AttributeOrDefault(const TiXmlElement* e, const char* name, const ch
 // Parses the answer and returns its resp element, logging the two structural faults.
 const TiXmlElement* FindResp(TiXmlDocument& doc, const std::string& answer) {
   doc.Parse(answer.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  const TiXmlElement* root = doc.FirstChildElement("CorvaneUpdater");
+  // A document that failed to parse counts as one without a root, even when the parser kept the
+  // elements it read before the fault (a truncated answer).
+  const TiXmlElement* root = doc.Error() ? nullptr : doc.FirstChildElement("CorvaneUpdater");
   if (!root) {
     ClientLog(1, "Error loading data", 0, 0);
     return nullptr;

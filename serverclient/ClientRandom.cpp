@@ -1,37 +1,30 @@
 #include "serverclient/ClientRandom.h"
 
+#include <atomic>
 #include <chrono>
-#include <random>
 
 namespace NivexClient {
 namespace {
 
-std::mt19937& Generator() {
-  static std::mt19937 generator(static_cast<uint32_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-  return generator;
-}
-
-uint64_t reseedCounter = 0;
+std::atomic<uint64_t> reseedCounter{0};
 
 }  // namespace
 
-uint32_t RandomWord() { return static_cast<uint32_t>(Generator()()); }
-
-uint32_t RandomBelow(uint32_t range) {
-  if (range == 0) return 0;
-  return static_cast<uint32_t>((static_cast<uint64_t>(RandomWord()) * range) >> 32);
+std::mt19937& ClientGenerator() {
+  static std::mt19937 generator(
+      static_cast<uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+  return generator;
 }
 
-void RandomizeFromClock() {
+uint32_t RandomWord() { return static_cast<uint32_t>(ClientGenerator()()); }
+
+void RandomizeFromClock(std::mt19937& generator) {
   const uint64_t now =
       static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-  ++reseedCounter;
-  std::seed_seq seq{static_cast<uint32_t>(now), static_cast<uint32_t>(now >> 32),
-                    static_cast<uint32_t>(reseedCounter), static_cast<uint32_t>(reseedCounter >> 32)};
-  Generator().seed(seq);
+  const uint64_t n = ++reseedCounter;
+  std::seed_seq seq{static_cast<uint32_t>(now), static_cast<uint32_t>(now >> 32), static_cast<uint32_t>(n),
+                    static_cast<uint32_t>(n >> 32)};
+  generator.seed(seq);
 }
-
-void RandomSeed(uint32_t seed) { Generator().seed(seed); }
 
 }  // namespace NivexClient

@@ -7,8 +7,9 @@
 
 // The message envelope: the document encrypted with three-key triple DES (ECB) under a fresh random
 // key, behind a 54-byte header that carries the masked key, the plain length and the CRC-32 of the
-// encrypted body (layout in Envelope.cpp). Both functions use and fill NivexClient::EnvelopeKey, so
-// one envelope is made or read at a time.
+// encrypted body (layout in EnvelopeCodec.cpp). Both functions use and fill the module's EnvelopeKey
+// and generator, so one envelope is made or read at a time; a peer or another thread uses an
+// EnvelopeCodec of its own (EnvelopeCodec.h).
 namespace NivexClient {
 
 // Result codes.
@@ -23,8 +24,8 @@ inline constexpr int EnvelopeTooLong = 18;        // decrypt: plain length beyon
 
 // in holds the plain document; it is padded with 1 to 8 bytes of 0x99 and encrypted in place, so it
 // no longer holds the document afterwards. On 0, out holds the envelope (its old content is gone).
-// Draws the random header word, fillers and key from the client's generator, re-seeded from the
-// clock, and pauses twice for 0 to 254 ms through the envelope pause (see SetEnvelopePause).
+// Draws the random header word, fillers and key from the generator, re-seeded from the clock, and
+// pauses twice for 0 to 254 ms through the envelope pause (see SetEnvelopePause).
 int EncryptEnvelope(MemoryStream* out, MemoryStream* in);
 
 // in holds an envelope; it is left unchanged. On 0, out holds exactly the plain document. On every
@@ -32,8 +33,8 @@ int EncryptEnvelope(MemoryStream* out, MemoryStream* in);
 // held. A changed key word in the header is not detected: the result is 0 with wrong bytes.
 int DecryptEnvelope(MemoryStream* out, const MemoryStream* in);
 
-// The pause between the random draws of EncryptEnvelope. The default sleeps for ms milliseconds;
-// tests and benchmarks install one that returns at once. Null restores the default.
+// The pause between the random draws of the envelope. The default sleeps for ms milliseconds; tests
+// and benchmarks install one that returns at once. Null restores the default. Applies to every codec.
 using EnvelopePauseFunction = void (*)(unsigned ms);
 void SetEnvelopePause(EnvelopePauseFunction pause);
 

@@ -35,6 +35,13 @@ struct TargetConfig {
   std::vector<BoxRegion> Regions;
 };
 
+// Bytes a box holds from the start (see SimulatedBox's memory model).
+struct MemoryPatch {
+  int Target = 0;
+  uint32_t Address = 0;
+  std::vector<uint8_t> Bytes;
+};
+
 // Mode the box is in, which decides the ids it enumerates with.
 enum class BoxMode {
   Update,       // its boot loader runs: "HID\VID_1598&PID_0001"
@@ -59,6 +66,8 @@ struct BoxConfig {
   // Interfaces listed by Enumerate before the box (keyboards, other HID gadgets). Opening one of
   // their paths gives an inert handle: writes are accepted and dropped, reads never find a report.
   std::vector<platform::hid::HidInterface> OtherInterfaces;
+  // Memory contents written over the erased memory when the box is built, in order.
+  std::vector<MemoryPatch> InitialMemory;
   // How long the box stays off the bus when it re-enumerates after Reset or Restart.
   std::chrono::milliseconds ReenumerateGap{0};
 };

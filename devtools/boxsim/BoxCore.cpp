@@ -98,7 +98,11 @@ BoxCore::BoxCore(BoxConfig config)
       memory_{BoxMemory(config.Targets[0]), BoxMemory(config.Targets[1])},
       present_(config.Present),
       mode_(config.Mode),
-      enumerations_(config.Present ? 1 : 0) {}
+      enumerations_(config.Present ? 1 : 0) {
+  for (const MemoryPatch& patch : config.InitialMemory)
+    if (patch.Target == 0 || patch.Target == 1)
+      memory_[patch.Target].Write(patch.Address, patch.Bytes.data(), patch.Bytes.size());
+}
 
 // --- enumeration and opening ---------------------------------------------------------------------
 

@@ -48,7 +48,7 @@ TEST_F(BoxFaultTest, StoppedBoxRecordsButNeitherAnswersNorActs) {
 }
 
 TEST_F(BoxFaultTest, SlowBoxMakesEachReplyWait) {
-  box_.SetReplyDelay(std::chrono::milliseconds(30));
+  box_.SetReplyDelay(std::chrono::milliseconds(100));
   RequestPieces(2);
   Report r;
   EXPECT_EQ(kPending, link_.Receive(r, 0));

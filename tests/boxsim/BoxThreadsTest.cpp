@@ -38,9 +38,9 @@ TEST(BoxThreadsTest, WorkerTransfersWhileAnotherThreadProbesPresence) {
   std::thread worker([&] {
     Link link(box);
     Report r;
+    // Up to two requests in flight; a failed write ends the loop, and the count below fails.
     for (int i = 0; i < kRequests; ++i) {
-      // Up to two requests in flight.
-      ASSERT_EQ(kOk, link.Send(Command(0x05, box.VersionBlock(0) + 48 * (i % 300), 48)));
+      if (link.Send(Command(0x05, box.VersionBlock(0) + 48 * i, 48)) != kOk) break;
       if (i % 2 == 1) {
         for (int k = 0; k < 2; ++k)
           if (link.Receive(r, 1000) == kOk) ++answered;
@@ -49,14 +49,14 @@ TEST(BoxThreadsTest, WorkerTransfersWhileAnotherThreadProbesPresence) {
     done = true;
   });
   int probes = 0;
-  while (!done) {
+  do {
     uint32_t error = 0;
     auto probe = box.Open(box.Path(), OpenMode::Read, &error);
     EXPECT_EQ(0u, error);
     EXPECT_FALSE(box.Enumerate().empty());
     box.WriteMemory(0, box.SettingsBlock(0), {1, 2, 3});
     ++probes;
-  }
+  } while (!done);
   worker.join();
   EXPECT_EQ(kRequests, answered.load());
   EXPECT_EQ(size_t{kRequests}, box.ReceivedCount());

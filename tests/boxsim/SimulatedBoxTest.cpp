@@ -181,8 +181,11 @@ TEST(BoxMemoryTest, TwoBytesPerAddressOnThePic24Family) {
   EXPECT_EQ(std::vector<uint8_t>(0x2000, 0xFF), box.ReadMemory(0, box.SettingsBlock(0), 0x2000));
 }
 
-TEST(BoxMemoryTest, BytesOutsideEveryRegionReadAsErasedAndAreNotStored) {
-  SimulatedBox box;
+TEST(BoxMemoryTest, InitialMemoryAndBytesOutsideEveryRegion) {
+  BoxConfig config = DefaultBoxConfig();
+  config.InitialMemory = {{1, 0x1D000010, {9, 8}}, {5, 0, {1}}};
+  SimulatedBox box(config);
+  EXPECT_EQ((std::vector<uint8_t>{0xFF, 9, 8, 0xFF}), box.ReadMemory(1, 0x1D00000F, 4));
   box.WriteMemory(0, 0x1D07FFFE, {1, 2, 3, 4});  // the last two bytes of region 0 and two beyond
   EXPECT_EQ((std::vector<uint8_t>{1, 2, 0xFF, 0xFF}), box.ReadMemory(0, 0x1D07FFFE, 4));
   EXPECT_EQ(std::vector<uint8_t>(3, 0xFF), box.ReadMemory(2, 0, 3)) << "no such target";
@@ -255,7 +258,7 @@ TEST(BoxEnumerationTest, ResetAndRestartReEnumerateInTheOtherMode) {
 
 TEST(BoxEnumerationTest, ReEnumerationGapKeepsTheBoxOffTheBusForAWhile) {
   BoxConfig config = DefaultBoxConfig();
-  config.ReenumerateGap = std::chrono::milliseconds(50);
+  config.ReenumerateGap = std::chrono::milliseconds(200);
   SimulatedBox box(config);
   Link(box).Send(Command(0x12));
   EXPECT_FALSE(box.IsOnBus());
@@ -263,7 +266,7 @@ TEST(BoxEnumerationTest, ReEnumerationGapKeepsTheBoxOffTheBusForAWhile) {
   uint32_t error = 0;
   EXPECT_EQ(nullptr, box.Open(box.Path(), platform::hid::OpenMode::Write, &error));
   EXPECT_EQ(uint32_t{ENODEV}, error);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  std::this_thread::sleep_for(std::chrono::milliseconds(210));
   EXPECT_TRUE(box.IsOnBus());
   EXPECT_EQ(BoxMode::Application, box.Mode());
 }

@@ -1,0 +1,191 @@
+#include "serverclient/AnswerParsers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "serverclient/ClientState.h"
+
+namespace NivexClient {
+namespace {
+
+using testing_support::LogCapture;
+using Texts = std::vector<std::string>;
+
+std::string Answer(const std::string& resp) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CorvaneUpdater>" + resp + "</CorvaneUpdater>";
+}
+
+struct AuthCase {
+  const char* name;
+  std::string answer;
+  int result;
+  Texts log;
+  const char* serverKey;
+  int authorised;
+  int blacklisted;
+};
+
+const AuthCase authCases[] = {
+    {"AuthOk", Answer(R"(<resp id="4711" serverkey="SK">AUTH_OK</resp>)"), 2, {}, "SK", 1, 0},
+    {"Blacklist", Answer(R"(<resp id="4711" serverkey="SK">BLACKLIST</resp>)"), 3, {}, "SK", 0, 1},
+    {"AuthKo", Answer(R"(<resp id="4711" serverkey="SK">AUTH_KO</resp>)"), 1, {}, "SK", 0, 0},
+    {"RegisterOk", Answer(R"(<resp id="4711" serverkey="SK">REGISTER_OK</resp>)"), 4, {}, "SK", 1, 0},
+    {"RegError", Answer(R"(<resp id="4711" serverkey="SK">REG_ERROR: mail taken</resp>)"), 5, {}, "SK", 0, 0},
+    {"RegisterAlready", Answer(R"(<resp id="4711" serverkey="SK">REGISTER_ALREADY</resp>)"), 6, {}, "SK", 0, 0},
+    {"CodeAfterOtherText", Answer(R"(<resp id="4711" serverkey="SK">xAUTH_OK</resp>)"), 0, {}, "SK", 0, 0},
+    {"NoCodeText", Answer(R"(<resp id="4711" serverkey="SK"/>)"), 0, {}, "SK", 0, 0},
+    {"EmptyAnswer", "", 0, {"Error loading data"}, "0", 0, 0},
+    {"NotXml", "EC1::oops", 0, {"Error loading data"}, "0", 0, 0},
+    {"OtherRoot", R"(<Other><resp id="4711" serverkey="SK">AUTH_OK</resp></Other>)", 0, {"Error loading data"}, "0", 0, 0},
+    {"NoResp", Answer("<answer/>"), 0, {"Data error: Root node fault"}, "0", 0, 0},
+    {"NoId", Answer(R"(<resp serverkey="SK">AUTH_OK</resp>)"), -1, {"Error: data sync-i null"}, "0", 0, 0},
+    {"OtherId", Answer(R"(<resp id="4712" serverkey="SK">AUTH_OK</resp>)"), -1, {"Error: data-i sync"}, "0", 0, 0},
+    {"IdCase", Answer(R"(<resp id="4711 " serverkey="SK">AUTH_OK</resp>)"), -1, {"Error: data-i sync"}, "0", 0, 0},
+    {"NoServerKey", Answer(R"(<resp id="4711">AUTH_OK</resp>)"), -1, {"Error: data sync-s null"}, "0", 0, 0},
+};
+
+class AuthAnswerTest : public ::testing::TestWithParam<AuthCase> {
+ protected:
+  void SetUp() override {
+    InitClientModule();
+    RequestId = "4711";
+    log_.Install();
+    ServerKey = "previous";
+  }
+  LogCapture log_;
+};
+
+TEST_P(AuthAnswerTest, GivesItsResultLogAndState) {
+  const AuthCase& c = GetParam();
+  EXPECT_EQ(c.result, ParseAuthAnswer(c.answer));
+  EXPECT_EQ(c.log, LogCapture::ErrorTexts());
+  EXPECT_EQ(c.serverKey, ServerKey);
+  EXPECT_EQ(c.authorised, DeviceAuthorised);
+  EXPECT_EQ(c.blacklisted, DeviceBlacklisted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AuthAnswerTest, ::testing::ValuesIn(authCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FileListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitClientModule();
+    RequestId = "2222";
+    log_.Install();
+    ServerKey = "old";
+    CurrentPath = "/stale";
+  }
+  int Parse(const std::string& answer, int stopAfter = 1000) {
+    return ParseFileListAnswer(
+        answer,
+        [this, stopAfter](std::unique_ptr<FileInfo> e, int tag, void* view) {
+          tags.push_back(tag);
+          views.push_back(view);
+          entries.push_back(*e);
+          return static_cast<int>(entries.size()) < stopAfter ? 1 : 0;
+        },
+        17, &viewMarker);
+  }
+  std::vector<FileInfo> entries;
+  std::vector<int> tags;
+  std::vector<void*> views;
+  int viewMarker = 0;
+  LogCapture log_;
+};
+
+TEST_F(FileListTest, HandsOverEachEntryWithItsAttributesOrDefaults) {
+  const std::string answer = Answer(
+      R"(<resp id="2222" serverkey="NEW" cred="9"><loc p="/fw/nf04"/>)"
+      R"(<file name="a.hex" size="1234" fileid="11" type="10" price="5" path="/fw"/>)"
+      R"(<file name="skipped" size="1"/>)"
+      R"(<other fileid="99"/>)"
+      R"(<file fileid="12"/>)"
+      R"(</resp>)");
+  EXPECT_EQ(7, Parse(answer));
+  EXPECT_EQ("NEW", ServerKey);
+  EXPECT_EQ("/fw/nf04", CurrentPath);
+  ASSERT_EQ(2u, entries.size());
+  const FileInfo& a = entries[0];
+  EXPECT_EQ("11", a.FileId);
+  EXPECT_EQ("a.hex", a.Name);
+  EXPECT_EQ("1234", a.Size);
+  EXPECT_EQ("10", a.Type);
+  EXPECT_EQ("5", a.Price);
+  EXPECT_EQ("/fw", a.Path);
+  const FileInfo& b = entries[1];
+  EXPECT_EQ("12", b.FileId);
+  EXPECT_EQ("<>", b.Name);
+  EXPECT_EQ("<>", b.Size);
+  EXPECT_EQ("10", b.Type);
+  EXPECT_EQ("0", b.Price);
+  EXPECT_EQ("/", b.Path);
+  EXPECT_EQ((std::vector<int>{17, 17}), tags);
+  EXPECT_EQ((std::vector<void*>{&viewMarker, &viewMarker}), views);
+  EXPECT_TRUE(LogCapture::Lines().empty());
+}
+
+TEST_F(FileListTest, StopsWhenTheCallbackSaysSoAndKeepsAnAbsentServerKey) {
+  const std::string answer =
+      Answer(R"(<resp id="2222"><file fileid="1"/><file fileid="2"/><file fileid="3"/></resp>)");
+  EXPECT_EQ(7, Parse(answer, 2));
+  EXPECT_EQ(2u, entries.size());
+  EXPECT_EQ("old", ServerKey);
+  EXPECT_EQ("", CurrentPath);
+}
+
+TEST_F(FileListTest, AnEmptyListIsStillHandedOver) {
+  EXPECT_EQ(7, Parse(Answer(R"(<resp id="2222"/>)")));
+  EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(FileListTest, DamagedAnswersFailAndLeaveThePathEmpty) {
+  struct Case {
+    std::string answer;
+    int result;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"", 8, "Error loading data"},
+      {"<CorvaneUpdater><resp id=\"2222\">", 8, "Error loading data"},
+      {Answer("<other/>"), 8, "Data error: Root node fault"},
+      {Answer(R"(<resp><file fileid="1"/></resp>)"), -1, "Error: data sync null"},
+      {Answer(R"(<resp id="2223"><loc p="/x"/><file fileid="1"/></resp>)"), -1, "Error: data sync"},
+  };
+  for (const Case& c : cases) {
+    LogCapture::Lines().clear();
+    CurrentPath = "/stale";
+    EXPECT_EQ(c.result, Parse(c.answer)) << c.answer;
+    EXPECT_EQ(Texts{c.log}, LogCapture::ErrorTexts()) << c.answer;
+    EXPECT_EQ("", CurrentPath);
+  }
+  EXPECT_TRUE(entries.empty());
+  EXPECT_EQ("old", ServerKey);
+}
+
+TEST(FileTypeCodeTest, DecodesTheFirstTwoCharacters) {
+  struct Case {
+    const char* type;
+    int result;
+    int linkKind;
+  };
+  const Case cases[] = {{"1", 0, 0},  {"", 0, 0},   {"10", 1, 0},  {"1x", 1, 0}, {"00", 2, 0},
+                        {"L0", 3, 4}, {"L1", 3, 5}, {"LX", 3, 0},  {"X0", 0, 0}, {"L1x", 3, 5}};
+  for (const Case& c : cases) {
+    FileInfo e;
+    e.Type = c.type;
+    int kind = 99;
+    EXPECT_EQ(c.result, FileTypeCode(&e, &kind)) << c.type;
+    EXPECT_EQ(c.linkKind, kind) << c.type;
+    EXPECT_EQ(c.result, FileTypeCode(&e, nullptr)) << c.type;
+  }
+  int kind = 99;
+  EXPECT_EQ(0, FileTypeCode(nullptr, &kind));
+  EXPECT_EQ(0, kind);
+}
+
+}  // namespace
+}  // namespace NivexClient
