@@ -17,8 +17,10 @@ if [ -x build/main/devtools/update-server/boxtool-update-server ]; then
   server_pid=$!
 fi
 
+# Not exec: the trap above must still stop the development server when the window closes.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found: starting the window on a virtual display (Xvfb)." >&2
-  exec xvfb-run -a build/main/app/boxtool "$@"
+  xvfb-run -a build/main/app/boxtool "$@"
+else
+  build/main/app/boxtool "$@"
 fi
-build/main/app/boxtool "$@"

@@ -8,6 +8,8 @@
 namespace NivexClient {
 namespace {
 
+constexpr size_t ParserPadding = 16;
+
 const char* AttributeOrDefault(const TiXmlElement* e, const char* name, const char* fallback) {
   const char* v = e->Attribute(name);
   return v ? v : fallback;
@@ -15,7 +17,13 @@ const char* AttributeOrDefault(const TiXmlElement* e, const char* name, const ch
 
 // Parses the answer and returns its resp element, logging the two structural faults.
 const TiXmlElement* FindResp(TiXmlDocument& doc, const std::string& answer) {
-  doc.Parse(answer.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  // The parser can step past the terminating NUL (a UTF-8 lead byte or an entity at the very end
+  // of the text); a tail of NULs keeps those reads inside our buffer and ends the text there.
+  std::string text;
+  text.reserve(answer.size() + ParserPadding);
+  text.assign(answer);
+  text.append(ParserPadding, '\0');
+  doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   // A document that failed to parse counts as one without a root, even when the parser kept the
   // elements it read before the fault (a truncated answer).
   const TiXmlElement* root = doc.Error() ? nullptr : doc.FirstChildElement("CorvaneUpdater");

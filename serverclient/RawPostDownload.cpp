@@ -101,13 +101,8 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
   client.SetReadTimeout(bodyMs.load());
   std::string status;
   if (client.ReadLine("||\r\n", MaxLineLength, status) != platform::tcp::TcpOk) return RawDownloadProtocolFailed;
-  if (status.empty()) return RawDownloadProtocolFailed;
-  if (status[0] == '0') return RawDownloadRefused;
-  if (status[0] != '1') return RawDownloadProtocolFailed;
-  const size_t crlf = status.find(Crlf);
-  if (crlf == std::string::npos) return RawDownloadProtocolFailed;
   int32_t size = 0;
-  if (!ParseInt32(status.substr(crlf + 2), size)) return RawDownloadProtocolFailed;
+  if (int rc = ParseDownloadAnswerHead(header, status, size); rc != RawDownloadOk) return rc;
 
   progress->Sender = &client;
   AttachProgressAdapters(client.Events, progress);
@@ -139,6 +134,20 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
 }
 
 }  // namespace
+
+int ParseDownloadAnswerHead(const std::string& header, const std::string& statusBlock, int32_t& size) {
+  size = 0;
+  if (header.find("HTTP/1.1 200 OK") == std::string::npos) return RawDownloadProtocolFailed;
+  if (statusBlock.empty()) return RawDownloadProtocolFailed;
+  if (statusBlock[0] == '0') return RawDownloadRefused;
+  if (statusBlock[0] != '1') return RawDownloadProtocolFailed;
+  const size_t crlf = statusBlock.find(Crlf);
+  if (crlf == std::string::npos) return RawDownloadProtocolFailed;
+  int32_t value = 0;
+  if (!ParseInt32(statusBlock.substr(crlf + 2), value)) return RawDownloadProtocolFailed;
+  size = value;
+  return RawDownloadOk;
+}
 
 RawDownloadTimeouts GetRawDownloadTimeouts() {
   RawDownloadTimeouts t;

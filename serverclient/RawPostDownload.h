@@ -44,6 +44,12 @@ std::string MultipartBoundary();
 int RawPostDownload(const std::string& host, int port, const std::string& path, const std::string& targetFile,
                     const MemoryStream* request, stProgress* progress);
 
+// Reads the answer's response header (everything before the first empty line) and status block
+// (everything before "||" CRLF): 0 the file follows and size holds its announced byte count, 4 the
+// server refused (the block begins with "0"), 7 the header lacks "HTTP/1.1 200 OK" or the block is
+// empty, does not begin with "1", has no CRLF or no decimal size after it.
+int ParseDownloadAnswerHead(const std::string& header, const std::string& statusBlock, int32_t& size);
+
 // The size of an existing file: 0 ok, 1 it cannot be opened for reading, 100 its size cannot be
 // read. size is 0 unless the result is 0.
 int GetFileSize64(const std::string& fileName, int64_t& size);

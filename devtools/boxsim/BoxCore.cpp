@@ -276,7 +276,7 @@ void BoxCore::HandleLocked(int target, uint8_t code, const Report& in) {
       break;
     case kProgramData:
       if (!countFits) break;
-      memory.Write(address, dataAt7 ? &in[kDataByte] : &in[kReportSize - n], n);
+      memory.Write(address, in.data() + (dataAt7 ? kDataByte : kReportSize - n), n);
       break;
     case kProgramComplete:
       break;  // ProgramData wrote at once: nothing is pending.
@@ -287,7 +287,7 @@ void BoxCore::HandleLocked(int target, uint8_t code, const Report& in) {
       PutLe32(&reply[kAddressByte], address);
       reply[kCountByte] = static_cast<uint8_t>(n);
       const size_t first = dataAt7 ? kDataByte : kReportSize - n;
-      memory.Read(address, &reply[first], n);
+      memory.Read(address, reply.data() + first, n);
       const size_t groups = n / kAesBlock;
       for (size_t g = 0; g < groups; ++g) {
         // Data-at-7: groups from byte 7 onward; right-justified: groups counted back from byte 64.

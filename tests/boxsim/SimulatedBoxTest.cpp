@@ -65,8 +65,9 @@ TEST_P(BoxCommandTest, QueryReplyListsPacketSizeFamilyAndRegions) {
 TEST_P(BoxCommandTest, ProgramDataThenGetDataReturnsTheBytesEncryptedWithKeyA) {
   const bool dataAt7 = GetParam().DataAt7;
   const uint32_t base = box_.VersionBlock(T()) + 0x100;
-  // A full packet and a short one (two whole groups and a remainder of 4 plain bytes).
-  for (const uint8_t n : {static_cast<uint8_t>(config_.Targets[T()].BytesPerPacket), uint8_t{36}}) {
+  // A full packet, a short one (two whole groups and a remainder of 4 plain bytes), an empty one.
+  for (const uint8_t n :
+       {static_cast<uint8_t>(config_.Targets[T()].BytesPerPacket), uint8_t{36}, uint8_t{0}}) {
     const std::vector<uint8_t> data = Pattern(n, n);
     Report packet = Command(Code(0x03), base, n);
     std::copy(data.begin(), data.end(), packet.begin() + (dataAt7 ? 7 : 65 - n));
@@ -83,8 +84,12 @@ TEST_P(BoxCommandTest, ProgramDataThenGetDataReturnsTheBytesEncryptedWithKeyA) {
     const size_t first = dataAt7 ? 7 : 65 - n;
     // Whole groups are encrypted, the remainder is plain.
     const size_t plainAt = dataAt7 ? first + 16 * (n / 16) : first;
-    EXPECT_NE(std::vector<uint8_t>(data.begin(), data.begin() + 16),
-              std::vector<uint8_t>(reply.begin() + (dataAt7 ? 7 : 49), reply.begin() + (dataAt7 ? 23 : 65)));
+    if (n >= 16) {
+      // The first group in the data-at-7 layout, the last one otherwise, is not sent plain.
+      const size_t group = dataAt7 ? 0 : n - 16;
+      EXPECT_NE(std::vector<uint8_t>(data.begin() + group, data.begin() + group + 16),
+                std::vector<uint8_t>(reply.begin() + first + group, reply.begin() + first + group + 16));
+    }
     for (size_t i = 0; i < n % 16; ++i)
       EXPECT_EQ(data[(plainAt - first) + i], reply[plainAt + i]) << "plain remainder byte " << i;
     for (size_t i = 7; i < first; ++i) EXPECT_EQ(0, reply[i]) << "byte " << i << " before the data";

@@ -200,10 +200,12 @@ TEST_P(CatalogueContentTest, RunsInGroupOrder) {
     EXPECT_EQ(descent, table.Size()) << "group falls at entry " << descent;
     return;
   }
-  // Ascending up to the highest group, then later additions that start with a lower group.
+  // Ascending up to the highest group, then later additions of lower groups; only the closing
+  // entry may belong to the highest group again (the central electronics' "xxx907087xx 10").
   ASSERT_LT(descent, table.Size());
   EXPECT_EQ(table.Group(descent - 1), c.Groups.back());
-  EXPECT_LT(table.Group(descent), c.Groups.back());
+  for (std::size_t i = descent; i + 1 < table.Size(); ++i)
+    EXPECT_LT(table.Group(i), c.Groups.back()) << table.Entry(i);
 }
 
 TEST_P(CatalogueContentTest, OpensAndClosesWithItsTellingRows) {

@@ -22,6 +22,8 @@ int16_t NumberOf(const std::string& text, int16_t initial = -7) {
   return index;
 }
 
+// Names 46, 47, 108, 114, 135, 146 and 183 are misspelt and stay so: they are the program's own texts,
+// shown as they stand.
 TEST(ParameterNamesTest, NumberToName) {
   const struct {
     int Index;
@@ -33,13 +35,19 @@ TEST(ParameterNamesTest, NumberToName) {
                {15, "Reserved"},
                {16, "Vehicle longitudinal G-force"},
                {46, "Ful rail pressure (Specified)"},
+               {47, "Ful rail pressure"},
                {62, "Engine torque"},
+               {108, "Air Flow Ration (A.F.R.) Lambda Bank 1"},
+               {114, "Rear fuel pump dutyu cycle"},
+               {135, "Chargue pressure control (Specified)"},
                {137, "D.P.F. Oil ash volume Bank 1"},
                {138, "D.P.F. Oil ash volume Bank 1"},
+               {146, "D.P.F. Diferential pressure"},
                {155, "Fuel consumption equivalent (F.C.E.)"},
                {156, "Reserved"},
                {174, "Reserved"},
                {175, "Auto Trans. Module temperature"},
+               {183, "Auto Trans. Clutch 1 friction coeficient"},
                {193, "Auto Trans. Input speed shaft 2"},
                // Stored numbers are not checked on the way in: outside the table there is no name.
                {194, ""},

@@ -44,6 +44,9 @@ const AuthCase authCases[] = {
     {"NoId", Answer(R"(<resp serverkey="SK">AUTH_OK</resp>)"), -1, {"Error: data sync-i null"}, "0", 0, 0},
     {"OtherId", Answer(R"(<resp id="4712" serverkey="SK">AUTH_OK</resp>)"), -1, {"Error: data-i sync"}, "0", 0, 0},
     {"IdCase", Answer(R"(<resp id="4711 " serverkey="SK">AUTH_OK</resp>)"), -1, {"Error: data-i sync"}, "0", 0, 0},
+    // The parser must not read past the answer when it ends inside a UTF-8 sequence or an entity.
+    {"EndsInsideUtf8", "<CorvaneUpdater><resp id=\"4711\" serverkey=\"SK\">AUTH_OK\xF4", 0, {"Error loading data"}, "0", 0, 0},
+    {"EndsInsideEntity", "<CorvaneUpdater><resp id=\"4711\" serverkey=\"SK\">&quo", 0, {"Error loading data"}, "0", 0, 0},
     {"NoServerKey", Answer(R"(<resp id="4711">AUTH_OK</resp>)"), -1, {"Error: data sync-s null"}, "0", 0, 0},
 };
 

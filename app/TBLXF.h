@@ -1,0 +1,195 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "app/FileDialog.h"
+
+class OverlayPanel;
+class ShapeWidget;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+
+// The main window. Its controls carry the object names used here, so tests and later code find them.
+// The window has one instance (FormInstance); all its members belong to the UI thread.
+//
+// Creation runs in two steps, as for the platform's forms: the constructor builds the controls and
+// fixes caption, border and size; DoCreate then runs the creation handler ActiveFormCreate.
+class TBLXF : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TBLXF(QWidget* owner = nullptr);
+  ~TBLXF() override;
+
+  // Runs ActiveFormCreate. An exception inside it ends the handler at that point and is shown by the
+  // application's exception box; the window stays usable with the steps done so far.
+  void DoCreate();
+
+  // The creation handler: the start-up sequence of the window.
+  void ActiveFormCreate(QObject* sender);
+
+  // Overlays. ShowPanel hides the six overlays that it manages and, when panel is given, centres it in
+  // the client area, shows and enables it, remembers background in it and disables background.
+  void ShowPanel(OverlayPanel* panel, QWidget* background);
+  // Enables panel (nothing when null) and hides hide (when given).
+  void EnablePanel(QWidget* panel, QWidget* hide);
+  // Hides panel and enables the background it was shown over (restore true); an overlay with no
+  // remembered background, or closed with restore false, stays visible.
+  void ClosePanel(OverlayPanel* panel, bool restore);
+
+  // Title-bar dragging of the overlays; x and y are in the title bar's coordinates.
+  void MoveDialogMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void MoveDialogMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void MoveDialogMouseMove(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+
+  // The log menu: save the main log to a file the user names, or clear it. Both act on the main Log,
+  // also when the menu was opened on another memo.
+  void pmiSaveLogClick(QObject* sender);
+  void Clear1Click(QObject* sender);
+  // Lets memo open pmLog on a right click (the main Log does; the settings editor's memo may).
+  void AttachLogMenu(QPlainTextEdit* memo);
+  // Appends text (UTF-8) to memo as new lines; its line breaks (CR LF, CR or LF) start new lines.
+  void AppendLogText(QPlainTextEdit* memo, const std::string& text);
+
+  // Close commands of the registration and update overlays.
+  void btRegCancelClick(QObject* sender);
+  void btRegOKOKClick(QObject* sender);
+  void btRegFaultOKClick(QObject* sender);
+  void btFirmUpdateCancelClick(QObject* sender);
+
+  // Main panel.
+  QFrame* gPanel = nullptr;
+  QLabel* ImageBack = nullptr;
+  QLabel* ImageCorvane = nullptr;
+  QLabel* ImageQuib = nullptr;
+  QLabel* lbl_Productos = nullptr;
+  QListWidget* lbProducts = nullptr;
+  QPushButton* btConnect = nullptr;
+  QPushButton* btUpdate = nullptr;
+  QPushButton* btFactory = nullptr;
+  QPushButton* btEditSettings = nullptr;
+  QPushButton* btOps = nullptr;
+  QLabel* lbl_PID = nullptr;
+  QLabel* lbl_Serial = nullptr;
+  QLabel* lbl_Prog_date = nullptr;
+  QLabel* lbl_Reseller = nullptr;
+  QLabel* lbl_HW_Ver = nullptr;
+  QLabel* lbl_FW_Ver = nullptr;
+  QLabel* lbl_FW_Detail = nullptr;
+  QLineEdit* textBox_PID1 = nullptr;
+  QLineEdit* textBox_Serial1 = nullptr;
+  QLineEdit* textBox_Date1 = nullptr;
+  QLineEdit* textBox_Reseller1 = nullptr;
+  QLineEdit* textBox_hwversion1 = nullptr;
+  QLineEdit* textBox_fwversion1 = nullptr;
+  QLineEdit* textBox_hwversion2 = nullptr;
+  QLineEdit* textBox_fwversion2 = nullptr;
+  QLineEdit* textBox_fwtype = nullptr;
+  QLabel* lConnected = nullptr;
+  ShapeWidget* sBussy = nullptr;
+  QProgressBar* ProgressBar = nullptr;
+  QLabel* lbVersion = nullptr;
+  QLabel* Panel8 = nullptr;
+  QComboBox* cb_Update_Mode = nullptr;
+  QPlainTextEdit* Log = nullptr;
+  QFrame* pButtons = nullptr;
+  QFrame* pStatus = nullptr;
+
+  // The frame around the client area.
+  ShapeWidget* sContour = nullptr;
+
+  // The ten overlays.
+  OverlayPanel* pFirmUpdate = nullptr;
+  OverlayPanel* pRegFault = nullptr;
+  OverlayPanel* pRegOK = nullptr;
+  OverlayPanel* pReg = nullptr;
+  OverlayPanel* pUpdate = nullptr;
+  OverlayPanel* pSettings = nullptr;
+  OverlayPanel* pConfiguration = nullptr;
+  OverlayPanel* pComfort = nullptr;
+  OverlayPanel* pParameters = nullptr;
+  OverlayPanel* pLumoraine = nullptr;
+
+  // Registration overlays.
+  QLabel* lbRegNote = nullptr;
+  QLineEdit* edRegName = nullptr;
+  QLineEdit* edRegeMail = nullptr;
+  QLineEdit* edRegPassword = nullptr;
+  QComboBox* cbCountries = nullptr;
+  QPushButton* btSendReg = nullptr;
+  QPushButton* btRegCancel = nullptr;
+  QPlainTextEdit* mmRegOkMsg = nullptr;
+  QPushButton* btRegOKOK = nullptr;
+  QPlainTextEdit* mmRegFaultMsg = nullptr;
+  QPushButton* btRegFaultOK = nullptr;
+
+  // Firmware overlays.
+  QLabel* lbFirmUpdateNote = nullptr;
+  QLineEdit* txBrowserPath = nullptr;
+  QTreeWidget* lvListFW = nullptr;
+  QPushButton* btSelectFirmware = nullptr;
+  QPushButton* btFirmUpdateCancel = nullptr;
+  QPushButton* btUpdateOk = nullptr;
+
+  // The list icons of lvListFW: file, folder, link.
+  QList<QIcon> Icons;
+
+  // Timers, dialogs and menus.
+  QTimer* tmConnect = nullptr;
+  QTimer* tmUpdateStatus = nullptr;
+  FileDialog OpenDialogFW{FileDialog::Kind::Open};
+  FileDialog SaveDialog{FileDialog::Kind::Save, true};
+  QMenu* pmLog = nullptr;
+  QAction* pmiSaveLog = nullptr;
+  QAction* Clear1 = nullptr;
+  QMenu* pmOps = nullptr;
+  QAction* Read1 = nullptr;
+  QAction* Loadfirmware1 = nullptr;
+  QAction* ckVirtualDeviceMode = nullptr;
+  QAction* Real1 = nullptr;
+  QAction* Virtual1 = nullptr;
+  QAction* Blacklist1 = nullptr;
+  QAction* OK1 = nullptr;
+  QAction* Error1 = nullptr;
+  QAction* Otro1 = nullptr;
+  QAction* Debug1 = nullptr;
+  QAction* ckCrypt1 = nullptr;
+  QAction* ckEditFields = nullptr;
+  QAction* Establecer1 = nullptr;
+  QAction* Mododebug1 = nullptr;
+  QAction* estcifrado1 = nullptr;
+
+ protected:
+  // Steps of the creation handler that belong to the other subsystems; each is one clearly named
+  // place where that subsystem is wired in.
+  virtual void FillControlUnitLists();      // step 5: the settings editor's control-unit lists
+  virtual void InstallClientLogHook();      // step 8: the server client logs through LogMessage
+  virtual void SetServerEndpoint();         // step 14: endpoint and message envelope
+  virtual void FillCountryList();           // step 18: cbCountries from the country table
+  virtual void EnterDisconnectedState();    // step 21: connection state 0
+  virtual void ConfigureBootLoader();       // steps 22 and 23: option flags and the two keys
+  virtual void CheckToolVersion();          // step 25: the tool version check
+
+ private:
+  void BuildMainPanel();
+  void BuildIdentityBoxes();
+  void BuildRegisterPanels();
+  void BuildFirmwarePanels();
+  void BuildSettingsPanels();
+  void BuildComponents();
+  void BuildOpsMenu();
+  OverlayPanel* AddOverlay(const char* name, const QString& caption, int width, int height);
+};

@@ -1,0 +1,91 @@
+// The registration overlay pReg and its two result overlays pRegOK and pRegFault.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/OverlayPanel.h"
+#include "app/TBLXF.h"
+#include "app/tables/MessageTable.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QLabel* Label(const QString& text, QWidget* parent, int x, int y, int w, int h) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(x, y, w, h);
+  return label;
+}
+
+QLineEdit* Edit(const char* name, int maxLength, QWidget* parent, int x, int y, int w) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setMaxLength(maxLength);
+  edit->setGeometry(x, y, w, 22);
+  return edit;
+}
+
+QPushButton* Button(const char* name, const QString& caption, QWidget* parent, int x, int y) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(x, y, 86, 26);
+  return button;
+}
+
+QPlainTextEdit* Memo(const char* name, QWidget* parent, int x, int y, int w, int h) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(QString::fromLatin1(name));
+  memo->setReadOnly(true);
+  memo->setGeometry(x, y, w, h);
+  return memo;
+}
+
+}  // namespace
+
+void TBLXF::BuildRegisterPanels() {
+  pReg = AddOverlay("pReg", QStringLiteral("Register"), 380, 236);
+  lbRegNote = Label(QStringLiteral("This is the first time with this product. Please fill data for register."),
+                    pReg, 12, 28, 356, 34);
+  lbRegNote->setObjectName(QStringLiteral("lbRegNote"));
+  lbRegNote->setWordWrap(true);
+  const char* captions[] = {"Name:", "e-Mail:", "Password:", "Country:"};
+  for (int i = 0; i < 4; ++i) Label(QString::fromLatin1(captions[i]), pReg, 12, 70 + i * 30, 80, 22);
+  edRegName = Edit("edRegName", 64, pReg, 96, 70, 270);
+  edRegeMail = Edit("edRegeMail", 64, pReg, 96, 100, 270);
+  edRegPassword = Edit("edRegPassword", 32, pReg, 96, 130, 270);
+  edRegPassword->setEchoMode(QLineEdit::Password);
+  cbCountries = new QComboBox(pReg);
+  cbCountries->setObjectName(QStringLiteral("cbCountries"));
+  cbCountries->setEditable(false);
+  cbCountries->setGeometry(96, 160, 270, 22);
+  btSendReg = Button("btSendReg", QStringLiteral("Send"), pReg, 186, 198);
+  btRegCancel = Button("btRegCancel", QStringLiteral("Cancel"), pReg, 280, 198);
+  connect(btRegCancel, &QPushButton::clicked, this, [this] { btRegCancelClick(btRegCancel); });
+  connect(pReg->CloseBox(), &QPushButton::clicked, this, [this] { btRegCancelClick(pReg->CloseBox()); });
+
+  pRegOK = AddOverlay("pRegOK", QStringLiteral("Registered"), 300, 150);
+  mmRegOkMsg = Memo("mmRegOkMsg", pRegOK, 12, 30, 276, 72);
+  btRegOKOK = Button("btRegOKOK", QStringLiteral("Ok"), pRegOK, 107, 112);
+  connect(btRegOKOK, &QPushButton::clicked, this, [this] { btRegOKOKClick(btRegOKOK); });
+  connect(pRegOK->CloseBox(), &QPushButton::clicked, this, [this] { btRegOKOKClick(pRegOK->CloseBox()); });
+
+  pRegFault = AddOverlay("pRegFault", QStringLiteral("Register error"), 300, 150);
+  mmRegFaultMsg = Memo("mmRegFaultMsg", pRegFault, 12, 30, 276, 72);
+  mmRegFaultMsg->setPlainText(Q(MessageText(23)));
+  btRegFaultOK = Button("btRegFaultOK", QStringLiteral("Ok"), pRegFault, 107, 112);
+  connect(btRegFaultOK, &QPushButton::clicked, this, [this] { btRegFaultOKClick(btRegFaultOK); });
+  connect(pRegFault->CloseBox(), &QPushButton::clicked, this,
+          [this] { btRegFaultOKClick(pRegFault->CloseBox()); });
+}
+
+void TBLXF::btRegCancelClick(QObject*) { ClosePanel(pReg, true); }
+
+void TBLXF::btRegOKOKClick(QObject*) { ClosePanel(pRegOK, true); }
+
+void TBLXF::btRegFaultOKClick(QObject*) {
+  // Back to the form, with what the user typed.
+  ClosePanel(pRegFault, true);
+  ShowPanel(pReg, gPanel);
+}

@@ -1,0 +1,29 @@
+#include "app/tables/StaticTables.h"
+
+#include "app/tables/MessageTable.h"
+#include "app/tables/ProductTable.h"
+#include "platform/install/InstallationSettings.h"
+
+std::array<std::string, 2> TempPartFiles;
+
+void InitStaticTables() {
+  TempPartFiles = {};
+  BuildProductTable();
+  BuildMessageTable(boxtool::BuiltInInstallationSettings().MakerWebAddress);
+}
+
+void FreeStaticTables() {
+  for (auto& row : MessageTable) row = {};
+  for (auto& product : ProductTable) product = {};
+  TempPartFiles = {};
+}
+
+std::array<std::string, 2> PartFileNames(const std::string& temporaryFolder) {
+  return {temporaryFolder + "temp1.bin", temporaryFolder + "temp2.bin"};
+}
+
+namespace {
+// The tables stand before main runs, as the unit's static initialiser builds them; users in other
+// static initialisers must call InitStaticTables themselves.
+const bool kTablesBuilt = (InitStaticTables(), true);
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "serverclient/MemoryStream.h"
+#include "serverclient/RawPostDownload.h"
+
+namespace bench_support {
+
+// The server that the download benchmark fetches a file of fileSize bytes from on loopback: the
+// development update server when it is part of the build, else a minimal server of the benchmark's
+// own that answers every POST with the status-block form.
+class DownloadPeer {
+ public:
+  explicit DownloadPeer(size_t fileSize);
+  ~DownloadPeer();
+  bool Ready() const;
+  std::string Error() const;
+  std::string Description() const;
+  uint16_t Port() const;
+  // The script path as RawPostDownload takes it, and the URL that reaches the same script.
+  std::string Path() const;
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port()) + "/" + Path(); }
+  // The request stream that asks for the file.
+  NivexClient::MemoryStream Request() const;
+  // The multipart body the hand-written download sends for Request().
+  std::string MultipartBody() const {
+    const std::string b = NivexClient::MultipartBoundary();
+    const NivexClient::MemoryStream r = Request();
+    return "----------" + b + "\r\nContent-Disposition: form-data; name=\"data\"; filename=\"file\"\r\n" +
+           "Content-Type: multipart/form-data; boundary=--------" + b + "\r\n" +
+           "Content-Transfer-Encoding: binary\r\n\r\n" + std::string(r.begin(), r.end()) + "\r\n----------" + b +
+           "--\r\n";
+  }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bench_support

@@ -1,0 +1,87 @@
+#include "platform/shell/Shell.h"
+
+#include <sched.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace platform::shell {
+namespace {
+
+// Nice value of the program's class; thread priorities are placed relative to it.
+std::atomic<int> classNice{0};
+constexpr int kRealtimeNice = -20;
+
+int SetCallingThreadNice(int nice) {
+  // On Linux setpriority with PRIO_PROCESS and 0 acts on the calling thread alone.
+  errno = 0;
+  if (setpriority(PRIO_PROCESS, 0, nice) != 0) return errno ? errno : EPERM;
+  return 0;
+}
+
+}  // namespace
+
+int SetProcessPriorityClass(PriorityClass priorityClass) {
+  const int nice = priorityClass == PriorityClass::Realtime ? kRealtimeNice : 0;
+  const int result = SetCallingThreadNice(nice);
+  if (result == 0) classNice = nice;
+  return result;
+}
+
+int SetCurrentThreadPriority(ThreadPriority priority) {
+  if (priority == ThreadPriority::TimeCritical) {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    if (sched_setscheduler(0, SCHED_FIFO, &param) == 0) return 0;
+    // Not granted: the best an unprivileged thread can do is the top of its class.
+    return SetCallingThreadNice(classNice.load() - 5 < -20 ? -20 : classNice.load() - 5);
+  }
+  sched_param param{};
+  param.sched_priority = 0;
+  sched_setscheduler(0, SCHED_OTHER, &param);
+  return SetCallingThreadNice(classNice.load());
+}
+
+std::string TemporaryFolder() {
+  const char* env = std::getenv("TMPDIR");
+  std::string folder = (env && *env) ? env : "/tmp";
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string ProgramFolder() {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return {};
+  std::string path(buffer, static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return path.substr(0, slash + 1);
+}
+
+int StartProgram(const std::string& path, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // A new session: the started program outlives this one and takes no signals of its terminal.
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  pid_t pid = 0;
+  const int result = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  return result;
+}
+
+}  // namespace platform::shell

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the program if needed, starts its window on a virtual display (Xvfb) and saves a PNG
+# screenshot of the display into build/screenshots/. Optional argument: the picture's file name.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build/main
+if [ ! -x "$build/app/boxtool" ]; then
+  cmake -S . -B "$build" -G Ninja >/dev/null
+fi
+cmake --build "$build" --target boxtool >/dev/null
+
+mkdir -p build/screenshots
+out="build/screenshots/${1:-window-$(date +%Y%m%d-%H%M%S).png}"
+
+# Inside the virtual display: start the window, wait until it is mapped, take the picture, stop it.
+inner=$(cat <<'SCRIPT'
+set -eu
+"$1" &
+pid=$!
+# Wait for the window to be mapped (xwininfo, when present), else give it a moment.
+if command -v xwininfo >/dev/null; then
+  for _ in $(seq 1 100); do
+    if xwininfo -root -tree 2>/dev/null | grep -q 'Corvane Updater'; then break; fi
+    sleep 0.1
+  done
+  sleep 0.5
+else
+  sleep 3
+fi
+import -window root "$2"
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+SCRIPT
+)
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 760x460x24" bash -c "$inner" screenshot "$build/app/boxtool" "$out"
+echo "$out"
