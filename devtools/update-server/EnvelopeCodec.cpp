@@ -1,0 +1,48 @@
+#include "devtools/update-server/EnvelopeCodec.h"
+
+#include <mutex>
+
+#include "serverclient/Envelope.h"
+#include "serverclient/EnvelopeMasks.h"
+
+namespace boxtool::updateserver {
+
+namespace {
+std::mutex& EnvelopeMutex() {
+  static std::mutex m;
+  return m;
+}
+}  // namespace
+
+bool EnvelopeCodec::LooksEnveloped(const std::string& bytes) {
+  if (bytes.empty() || bytes[0] != '<') return true;
+  if (bytes.size() < NivexClient::EnvelopeHeaderSize) return false;
+  const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
+  const uint32_t lengthWord = b(0) | b(1) << 8;
+  const uint32_t randomLow = b(2) | b(3) << 8;
+  return lengthWord == (NivexClient::EnvelopeHeaderSize ^ randomLow ^ NivexClient::EnvelopeMaskM0);
+}
+
+int EnvelopeCodec::Open(const std::string& envelope, std::string& plain) {
+  NivexClient::MemoryStream in(envelope.begin(), envelope.end()), out;
+  int r;
+  {
+    std::lock_guard<std::mutex> lock(EnvelopeMutex());
+    r = NivexClient::DecryptEnvelope(&out, &in);
+  }
+  if (r == 0) plain.assign(out.begin(), out.end());
+  return r;
+}
+
+int EnvelopeCodec::Seal(const std::string& plain, std::string& envelope) {
+  NivexClient::MemoryStream in(plain.begin(), plain.end()), out;
+  int r;
+  {
+    std::lock_guard<std::mutex> lock(EnvelopeMutex());
+    r = NivexClient::EncryptEnvelope(&out, &in);
+  }
+  if (r == 0) envelope.assign(out.begin(), out.end());
+  return r;
+}
+
+}  // namespace boxtool::updateserver

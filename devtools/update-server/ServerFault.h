@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace boxtool::updateserver {
+
+// Ways the development server can be told to misbehave, so that tests can drive the client's
+// fault paths. A fault stays in force until it is set back to None.
+enum class ServerFault {
+  None,
+  ErrorAnswer,     // every answer is the error answer "EC90::Forced error"
+  WrongRequestId,  // XML answers carry an id that is not the request's
+  BrokenCrc,       // enveloped answers arrive with one body byte changed, so their CRC-32 fails
+  ShortBody,       // the answer announces its full length but fewer bytes follow, then the close
+  EarlyClose,      // the request is read, then the connection is closed without an answer
+  Stall,           // the request is read, then nothing is sent until the stall time has passed
+};
+
+// The flag names of the executable: none, error-answer, wrong-id, broken-crc, short-body,
+// early-close, stall. Returns false for any other text.
+bool ParseServerFault(const std::string& text, ServerFault& out);
+
+}  // namespace boxtool::updateserver

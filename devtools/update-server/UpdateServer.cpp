@@ -1,0 +1,322 @@
+#include "devtools/update-server/UpdateServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "devtools/update-server/HttpRequest.h"
+#include "devtools/update-server/MultipartForm.h"
+
+namespace boxtool::updateserver {
+
+const char UpdateServer::kFileRoadBoundary[] = "----------------022014161244160";
+const char UpdateServer::kScriptPath[] = "/support/api_support.php";
+
+namespace {
+
+constexpr size_t kMaxConnections = 64;
+constexpr const char kUpdaterPrefix[] = "/support/files/UPDATER/";
+
+const char* Reason(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
+    default: return "Error";
+  }
+}
+
+// Sends all bytes; false when the peer is gone or the send times out.
+bool SendAll(int fd, const char* data, size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::send(fd, data, count, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+bool SendAll(int fd, const std::string& s) { return SendAll(fd, s.data(), s.size()); }
+
+void SetTimeouts(int fd, std::chrono::milliseconds t) {
+  timeval tv{};
+  tv.tv_sec = static_cast<time_t>(t.count() / 1000);
+  tv.tv_usec = static_cast<suseconds_t>((t.count() % 1000) * 1000);
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+ServerAnswer HttpError(int status, const std::string& body) {
+  ServerAnswer a;
+  a.HttpStatus = status;
+  a.ContentType = "text/plain";
+  a.Body = body;
+  return a;
+}
+
+}  // namespace
+
+UpdateServer::UpdateServer(ServerData data) : processor_(std::move(data)) {}
+
+UpdateServer::~UpdateServer() { Stop(); }
+
+void UpdateServer::SetStallTime(std::chrono::milliseconds t) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stallTime_ = t;
+}
+
+void UpdateServer::SetReadTimeout(std::chrono::milliseconds t) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  readTimeout_ = t;
+}
+
+void UpdateServer::SetLog(std::function<void(const std::string&)> log) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_ = std::move(log);
+}
+
+void UpdateServer::Log(const std::string& line) {
+  std::function<void(const std::string&)> log;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    log = log_;
+  }
+  if (log) log(line);
+}
+
+UpdateServer::StartResult UpdateServer::Start(uint16_t port, uint16_t& boundPort) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (running_) return AlreadyRunning;
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return SocketFailed;
+  const int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // a development server: loopback only
+  addr.sin_port = htons(port);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return BindFailed;
+  }
+  socklen_t len = sizeof addr;
+  if (::listen(fd, 32) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    ::close(fd);
+    return ListenFailed;
+  }
+  boundPort = ntohs(addr.sin_port);
+  listenFd_ = fd;
+  running_ = true;
+  stopping_ = false;
+  acceptThread_ = std::thread([this] { AcceptLoop(); });
+  return Started;
+}
+
+void UpdateServer::Stop() {
+  std::thread acceptThread;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_) return;
+    stopping_ = true;
+    // Wakes the blocked accept(); the accept thread closes the socket.
+    ::shutdown(listenFd_, SHUT_RDWR);
+    for (auto& c : connections_) {
+      if (c.Fd >= 0) ::shutdown(c.Fd, SHUT_RDWR);
+    }
+    acceptThread = std::move(acceptThread_);
+  }
+  wake_.notify_all();
+  if (acceptThread.joinable()) acceptThread.join();
+  ReapFinished(true);
+  std::lock_guard<std::mutex> lock(mutex_);
+  ::close(listenFd_);
+  listenFd_ = -1;
+  running_ = false;
+}
+
+void UpdateServer::ReapFinished(bool all) {
+  std::list<Connection> finished;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = connections_.begin(); it != connections_.end();) {
+      if (all || it->Done) {
+        auto next = std::next(it);
+        finished.splice(finished.end(), connections_, it);
+        it = next;
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& c : finished) {
+    if (c.Thread.joinable()) c.Thread.join();
+  }
+}
+
+void UpdateServer::AcceptLoop() {
+  int listenFd;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listenFd = listenFd_;
+  }
+  while (true) {
+    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    ReapFinished(false);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) {
+      if (fd >= 0) ::close(fd);
+      return;
+    }
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) continue;
+      return;
+    }
+    if (connections_.size() >= kMaxConnections) {
+      ::close(fd);  // too many at once: refuse by closing
+      continue;
+    }
+    connections_.emplace_back();
+    Connection* c = &connections_.back();
+    c->Fd = fd;
+    c->Thread = std::thread([this, c, fd] { Serve(c, fd); });
+  }
+}
+
+void UpdateServer::Serve(Connection* c, int fd) {
+  std::chrono::milliseconds readTimeout;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    readTimeout = readTimeout_;
+  }
+  SetTimeouts(fd, readTimeout);
+  HttpRequestParser parser;
+  HttpRequestParser::Status status = HttpRequestParser::NeedMore;
+  bool continueSent = false;
+  char buf[16384];
+  while (status == HttpRequestParser::NeedMore) {
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the peer closed early, timed out, or the server is stopping
+    status = parser.Feed(buf, static_cast<size_t>(n));
+    if (status == HttpRequestParser::NeedMore && parser.ExpectsContinue() && !continueSent) {
+      continueSent = true;
+      SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+    }
+  }
+  if (status != HttpRequestParser::NeedMore) {
+    const ServerAnswer answer = Route(parser);
+    SendAnswer(fd, answer);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  ::close(fd);
+  c->Fd = -1;
+  c->Done = true;
+}
+
+ServerAnswer UpdateServer::Route(const HttpRequestParser& parser) {
+  if (parser.Request().Method.empty() || !parser.HeaderDone()) {
+    return HttpError(parser.Error().find("large") != std::string::npos ? 413 : 400,
+                     CommandProcessor::ErrorAnswer(CommandProcessor::kMalformedRequest, parser.Error()));
+  }
+  const HttpRequest& req = parser.Request();
+  std::string path = req.Target.substr(0, req.Target.find('?'));
+  // The client's URLs put a slash before a path that has its own, so the target may begin "//".
+  const size_t firstNonSlash = path.find_first_not_of('/');
+  path = firstNonSlash == std::string::npos ? "/" : "/" + path.substr(firstNonSlash);
+  const std::string what = req.Method + " " + path;
+  if (parser.Error().size()) {
+    Log(what + ": refused, " + parser.Error());
+    return HttpError(parser.Error().find("large") != std::string::npos ? 413 : 400,
+                     CommandProcessor::ErrorAnswer(CommandProcessor::kMalformedRequest, parser.Error()));
+  }
+
+  if (path == kScriptPath) {
+    if (req.Method != "POST") return HttpError(405, "Only POST");
+    const std::string* type = req.Header("content-type");
+    FormPart part;
+    const MultipartForm::Result r = MultipartForm::FindPart(type ? *type : "", req.Body, "data", part);
+    if (r != MultipartForm::Ok) {
+      Log(what + ": refused, no form part \"data\"");
+      return HttpError(400, CommandProcessor::ErrorAnswer(CommandProcessor::kMalformedRequest,
+                                                          "Expected a multipart/form-data part \"data\""));
+    }
+    std::string boundary;
+    MultipartForm::BoundaryOf(*type, boundary);
+    const bool fileRoad = boundary == kFileRoadBoundary;
+    ServerAnswer a = processor_.Handle(part.Data, fileRoad);
+    Log(what + " " + (a.Command.empty() ? "?" : a.Command) + (fileRoad ? " (file road)" : "") + ": " +
+        (a.Refused ? "refused" : a.Body.rfind("EC", 0) == 0 ? a.Body : "answered"));
+    return a;
+  }
+
+  if (path.rfind(kUpdaterPrefix, 0) == 0) {
+    if (req.Method != "GET") return HttpError(405, "Only GET");
+    const std::string name = path.substr(sizeof kUpdaterPrefix - 1);
+    for (const auto& v : processor_.Data().ToolVersions()) {
+      if (ServerData::ArchiveName(v) != name) continue;
+      ServerAnswer a;
+      a.ContentType = "application/zip";
+      std::FILE* f = std::fopen(processor_.Data().ArchivePath(v).c_str(), "rb");
+      if (!f) break;
+      char chunk[65536];
+      size_t n;
+      while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) a.Body.append(chunk, n);
+      std::fclose(f);
+      Log(what + ": archive sent");
+      return a;
+    }
+    Log(what + ": no such archive");
+    return HttpError(404, "No such archive");
+  }
+  Log(what + ": not found");
+  return HttpError(404, "Not found");
+}
+
+void UpdateServer::SendAnswer(int fd, const ServerAnswer& a) {
+  if (a.TransportFault == ServerFault::EarlyClose) return;
+  if (a.TransportFault == ServerFault::Stall) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait_for(lock, stallTime_, [this] { return stopping_; });
+    return;
+  }
+  const bool shortBody = a.TransportFault == ServerFault::ShortBody;
+  std::string head = "HTTP/1.1 " + std::to_string(a.HttpStatus) + " " + Reason(a.HttpStatus) + "\r\n" +
+                     "Content-Type: " + a.ContentType + "\r\nConnection: close\r\n";
+  size_t sendBytes = a.Body.size();
+  if (shortBody) sendBytes = a.Body.size() / 2;  // fewer than announced, then the close
+  if (a.StatusBlockForm) {
+    // Header, status block, the file's bytes; the close marks their end.
+    head += "\r\n";
+    if (a.Refused) {
+      head += "0" + a.StatusText + "\r\n0||\r\n";
+      sendBytes = 0;
+    } else {
+      head += "1" + a.StatusText + "\r\n" + std::to_string(a.Body.size()) + "||\r\n";
+    }
+  } else {
+    head += "Content-Length: " + std::to_string(a.Body.size()) + "\r\n\r\n";
+  }
+  if (!SendAll(fd, head) || !SendAll(fd, a.Body.data(), sendBytes)) return;
+  // Half-close, then wait briefly for the client to close, so that no reset can overtake the answer.
+  ::shutdown(fd, SHUT_WR);
+  pollfd p{fd, POLLIN, 0};
+  char sink[4096];
+  for (int i = 0; i < 20 && ::poll(&p, 1, 100) >= 0; ++i) {
+    if (p.revents == 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return;
+      continue;
+    }
+    if (::recv(fd, sink, sizeof sink, 0) <= 0) return;
+  }
+}
+
+}  // namespace boxtool::updateserver

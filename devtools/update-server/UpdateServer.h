@@ -1,0 +1,86 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "devtools/update-server/CommandProcessor.h"
+#include "devtools/update-server/ServerData.h"
+#include "devtools/update-server/ServerFault.h"
+
+namespace boxtool::updateserver {
+
+// The development update server: HTTP/1.0 and 1.1 on a loopback TCP port, one thread per
+// connection, one request per connection (the answer ends with the close).
+//   POST <any number of slashes>support/api_support.php[?query]: a multipart/form-data body whose
+//     part "data" holds a request document, plain or in the envelope. A form with the boundary of
+//     the hand-written HTTP/1.0 road (kFileRoadBoundary) gets GETFILE in the status-block form.
+//   GET /support/files/UPDATER/Corvane_Updater_Online_v<version>.zip: the self-update archive of
+//     a version listed in tools.txt.
+// Every answer to a well-formed command has status 200, error answers ("EC..::") included; an
+// unreadable HTTP request gets 400 or 413, an unknown path 404, a wrong method 405.
+class UpdateServer {
+ public:
+  // Boundary parameter of the hand-written road's form: eight hyphens + "--------022014161244160".
+  static const char kFileRoadBoundary[];
+  static const char kScriptPath[];  // "/support/api_support.php"
+
+  enum StartResult { Started = 0, AlreadyRunning = 1, SocketFailed = 2, BindFailed = 3, ListenFailed = 4 };
+
+  explicit UpdateServer(ServerData data);
+  ~UpdateServer();  // stops the server
+  UpdateServer(const UpdateServer&) = delete;
+  UpdateServer& operator=(const UpdateServer&) = delete;
+
+  // Listens on 127.0.0.1:port (0 picks a free port) and serves on a thread of its own. Started and
+  // boundPort set, or the failure.
+  StartResult Start(uint16_t port, uint16_t& boundPort);
+  // Closes the listening socket and every open connection (stalled ones included) and waits for
+  // their threads. Safe to call twice.
+  void Stop();
+
+  // Misbehaviour for the answers to one command keyword, or all (empty); None ends every fault.
+  void SetFault(ServerFault fault, const std::string& command = {}) { processor_.SetFault(fault, command); }
+  // How long a stalled answer waits before the connection is closed (default 60 s).
+  void SetStallTime(std::chrono::milliseconds t);
+  // How long a connection may stay silent while its request is read (default 10 s).
+  void SetReadTimeout(std::chrono::milliseconds t);
+  // Receives one line per request (method, path, command and outcome); never passwords.
+  void SetLog(std::function<void(const std::string&)> log);
+
+  CommandProcessor& Processor() { return processor_; }
+
+ private:
+  struct Connection {
+    std::thread Thread;
+    int Fd = -1;  // -1 once the connection thread has closed it
+    bool Done = false;
+  };
+
+  void AcceptLoop();
+  void Serve(Connection* c, int fd);
+  ServerAnswer Route(const class HttpRequestParser& parser);
+  void SendAnswer(int fd, const ServerAnswer& a);
+  void Log(const std::string& line);
+  void ReapFinished(bool all);
+
+  CommandProcessor processor_;
+  std::mutex mutex_;  // guards everything below
+  std::condition_variable wake_;
+  bool running_ = false;
+  bool stopping_ = false;
+  int listenFd_ = -1;
+  std::thread acceptThread_;
+  std::list<Connection> connections_;
+  std::chrono::milliseconds stallTime_{60000};
+  std::chrono::milliseconds readTimeout_{10000};
+  std::function<void(const std::string&)> log_;
+};
+
+}  // namespace boxtool::updateserver
