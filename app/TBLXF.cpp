@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <chrono>
-#include <cstdlib>
 #include <exception>
 
 #include "app/BoxtoolApplication.h"
@@ -126,10 +124,8 @@ void TBLXF::ActiveFormCreate(QObject*) {
 
   TempPartFiles = PartFileNames(platform::shell::TemporaryFolder());
 
+  // Also seeds the server client's generator (request ids, envelope keys).
   SetServerEndpoint();
-
-  // The server client draws request ids and envelope keys from the C library's generator.
-  std::srand(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
   btOps->hide();
 

@@ -177,7 +177,7 @@ class TBLXF : public QWidget {
   // place where that subsystem is wired in.
   virtual void FillControlUnitLists();      // step 5: the settings editor's control-unit lists
   virtual void InstallClientLogHook();      // step 8: the server client logs through LogMessage
-  virtual void SetServerEndpoint();         // step 14: endpoint and message envelope
+  virtual void SetServerEndpoint();         // steps 14 and 15: endpoint, envelope, random seed
   virtual void FillCountryList();           // step 18: cbCountries from the country table
   virtual void EnterDisconnectedState();    // step 21: connection state 0
   virtual void ConfigureBootLoader();       // steps 22 and 23: option flags and the two keys

@@ -11,6 +11,11 @@
 #include "app/ShapeWidget.h"
 #include "app/TitleBar.h"
 #include "app/VclColor.h"
+#include "app/UnitGlobals.h"
+#include "catalogues/Catalogues.h"
+#include "platform/install/InstallationSettings.h"
+#include "serverclient/ClientLog.h"
+#include "serverclient/CountryTable.h"
 #include "tests/app/WindowFixture.h"
 
 namespace {
@@ -123,6 +128,36 @@ TEST_F(WindowTest, OverlaysCarryTheirTitlesAndStartHidden) {
   EXPECT_FALSE(form.pUpdate->CloseBox()->isEnabled());
   EXPECT_GE(form.pLumoraine->x(), form.width()) << "the LED-box panel waits outside the client area";
   EXPECT_TRUE(form.SaveDialog.PromptOverwrite());
+}
+
+TEST_F(WindowTest, CreationWiresTheServerClient) {
+  TBLXF& form = Create();
+  const boxtool::InstallationSettings& installation = boxtool::BuiltInInstallationSettings();
+  EXPECT_EQ(NivexClient::ServerEndpoint.Host, installation.ServerHost);
+  EXPECT_EQ(NivexClient::ServerEndpoint.HostHeader, installation.ServerHost);
+  EXPECT_EQ(NivexClient::ServerEndpoint.Port, installation.ServerPort);
+  EXPECT_EQ(NivexClient::ServerEndpoint.Path, "/support/api_support.php");
+  EXPECT_EQ(NivexClient::CryptMode, 1);
+
+  ASSERT_EQ(form.cbCountries->count(), 246);
+  EXPECT_EQ(form.cbCountries->itemText(0), QString::fromUtf8(NivexClient::CountryNames[0]));
+  EXPECT_EQ(form.cbCountries->itemText(245), QString::fromUtf8(NivexClient::CountryNames[245]));
+  EXPECT_EQ(form.cbCountries->currentIndex(), -1);
+
+  // The client's fault lines reach the log, its signed number written unsigned.
+  form.Log->clear();
+  NivexClient::ClientLog(1, "Answer without request id", -1, 2);
+  EXPECT_EQ(LogText(), QStringLiteral("    Answer without request id [4294967295]"));
+}
+
+TEST_F(WindowTest, UnitShutDownReleasesTheCatalogueTablesBuiltDuringTheRun) {
+  InitUnitGlobals();
+  catalogues::CentElectTpCatalogue();
+  ASSERT_TRUE(catalogues::CatalogueTable(catalogues::CatalogueId::CentElectTp).IsBuilt());
+  FreeUnitGlobals();
+  EXPECT_FALSE(catalogues::CatalogueTable(catalogues::CatalogueId::CentElectTp).IsBuilt());
+  EXPECT_FALSE(catalogues::CatalogueTable(catalogues::CatalogueId::EngineUds).IsBuilt());
+  EXPECT_TRUE(LatestUpdaterVersion.empty());
 }
 
 TEST_F(WindowTest, PartFilesGoToTheTemporaryFolder) {
