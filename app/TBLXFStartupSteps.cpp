@@ -25,7 +25,9 @@ void LogClientLine(int level, const std::string& text, int number, unsigned inde
 // window.
 void TBLXF::FillControlUnitLists() {}
 
-void TBLXF::InstallClientLogHook() { NivexClient::ClientLogHook = &LogClientLine; }
+void TBLXF::InstallClientLogHook() {
+  NivexClient::ClientLogHook = &LogClientLine;
+}
 
 void TBLXF::SetServerEndpoint() {
   const boxtool::InstallationSettings& installation = boxtool::BuiltInInstallationSettings();

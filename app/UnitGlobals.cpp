@@ -6,7 +6,9 @@
 // Open: the BootLoader is constructed here with OnBootLoaderEvent as its callback, and destroyed in
 // FreeUnitGlobals, once the box link's BootLoader is part of the program.
 
-void InitUnitGlobals() { LatestUpdaterVersion.clear(); }
+void InitUnitGlobals() {
+  LatestUpdaterVersion.clear();
+}
 
 void FreeUnitGlobals() {
   // Only the tables built during the run are released.
