@@ -60,14 +60,17 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
 
 HttpClient::~HttpClient() = default;
 
-bool HttpClient::Valid() const { return impl_->curl != nullptr; }
+bool HttpClient::Valid() const {
+  return impl_->curl != nullptr;
+}
 
 void HttpClient::SetTimeouts(int connectMs, int stallMs) {
   connectMs_ = connectMs;
   stallMs_ = stallMs;
 }
 
-int HttpClient::Post(const std::string& url, const std::vector<uint8_t>& body, std::vector<uint8_t>& response) {
+int HttpClient::Post(const std::string& url, const std::vector<uint8_t>& body,
+                     std::vector<uint8_t>& response) {
   lastStatus_ = 0;
   CURL* curl = impl_->curl;
   if (!curl) return HttpSetupFailed;
