@@ -46,6 +46,7 @@ bool CurlDownload(const std::string& url, const std::string& body, const std::st
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToFile);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, f);
   curl_easy_setopt(curl, CURLOPT_HTTP09_ALLOWED, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
   const CURLcode rc = curl_easy_perform(curl);
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);

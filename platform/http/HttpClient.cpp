@@ -94,6 +94,8 @@ int HttpClient::Post(const std::string& url, const std::vector<uint8_t>& body,
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // Like the hand-written road, talk to the server directly: no proxy from the environment.
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs_));
   // A stall: less than one byte a second for the whole stall time.
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
