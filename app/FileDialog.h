@@ -10,7 +10,8 @@ class FileDialog {
  public:
   enum class Kind { Open, Save };
 
-  explicit FileDialog(Kind kind, bool promptOverwrite = false) : kind_(kind), promptOverwrite_(promptOverwrite) {}
+  explicit FileDialog(Kind kind, bool promptOverwrite = false)
+      : kind_(kind), promptOverwrite_(promptOverwrite) {}
 
   std::string Filter;
   std::string FileName;

@@ -6,7 +6,8 @@
 #include "app/TitleBar.h"
 #include "app/VclColor.h"
 
-OverlayPanel::OverlayPanel(const QString& name, const QString& caption, int width, int height, QWidget* parent)
+OverlayPanel::OverlayPanel(const QString& name, const QString& caption, int width, int height,
+                           QWidget* parent)
     : QFrame(parent) {
   setObjectName(name);
   SetWidgetColor(this, kMainPanelColor);
@@ -25,4 +26,6 @@ void OverlayPanel::paintEvent(QPaintEvent* event) {
   painter.drawRect(0, 0, width() - 1, height() - 1);
 }
 
-QPushButton* OverlayPanel::CloseBox() const { return title_->CloseBox(); }
+QPushButton* OverlayPanel::CloseBox() const {
+  return title_->CloseBox();
+}

@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <chrono>
-#include <cstdlib>
 #include <exception>
 
 #include "app/BoxtoolApplication.h"
@@ -26,7 +24,9 @@
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Width of the hardware and firmware version boxes of target 0 when target 1's are hidden.
 constexpr int kSingleVersionWidth = 111;
@@ -49,7 +49,8 @@ TBLXF::TBLXF(QWidget* owner)
   BuildSettingsPanels();
   BuildComponents();
 
-  setWindowTitle(QStringLiteral(" Corvane Updater") + QStringLiteral(" v") + QString::fromLatin1(kToolVersion));
+  setWindowTitle(QStringLiteral(" Corvane Updater") + QStringLiteral(" v") +
+                 QString::fromLatin1(kToolVersion));
   // A tool window: no resizing; the client area is the main panel's size.
   setFixedSize(gPanel->width(), gPanel->height());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -126,10 +127,8 @@ void TBLXF::ActiveFormCreate(QObject*) {
 
   TempPartFiles = PartFileNames(platform::shell::TemporaryFolder());
 
+  // Also seeds the server client's generator (request ids, envelope keys).
   SetServerEndpoint();
-
-  // The server client draws request ids and envelope keys from the C library's generator.
-  std::srand(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
   btOps->hide();
 

@@ -51,9 +51,11 @@ class TBLXF : public QWidget {
   void ClosePanel(OverlayPanel* panel, bool restore);
 
   // Title-bar dragging of the overlays; x and y are in the title bar's coordinates.
-  void MoveDialogMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void MoveDialogMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                           int y);
   void MoveDialogMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-  void MoveDialogMouseMove(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+  void MoveDialogMouseMove(QObject* sender, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x,
+                           int y);
 
   // The log menu: save the main log to a file the user names, or clear it. Both act on the main Log,
   // also when the menu was opened on another memo.
@@ -175,13 +177,13 @@ class TBLXF : public QWidget {
  protected:
   // Steps of the creation handler that belong to the other subsystems; each is one clearly named
   // place where that subsystem is wired in.
-  virtual void FillControlUnitLists();      // step 5: the settings editor's control-unit lists
-  virtual void InstallClientLogHook();      // step 8: the server client logs through LogMessage
-  virtual void SetServerEndpoint();         // step 14: endpoint and message envelope
-  virtual void FillCountryList();           // step 18: cbCountries from the country table
-  virtual void EnterDisconnectedState();    // step 21: connection state 0
-  virtual void ConfigureBootLoader();       // steps 22 and 23: option flags and the two keys
-  virtual void CheckToolVersion();          // step 25: the tool version check
+  virtual void FillControlUnitLists();    // step 5: the settings editor's control-unit lists
+  virtual void InstallClientLogHook();    // step 8: the server client logs through LogMessage
+  virtual void SetServerEndpoint();       // steps 14 and 15: endpoint, envelope, random seed
+  virtual void FillCountryList();         // step 18: cbCountries from the country table
+  virtual void EnterDisconnectedState();  // step 21: connection state 0
+  virtual void ConfigureBootLoader();     // steps 22 and 23: option flags and the two keys
+  virtual void CheckToolVersion();        // step 25: the tool version check
 
  private:
   void BuildMainPanel();

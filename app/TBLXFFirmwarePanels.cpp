@@ -29,9 +29,9 @@ void TBLXF::BuildFirmwarePanels() {
   Icons = {Icon("file.png"), Icon("folder.png"), Icon("link.png")};
 
   pFirmUpdate = AddOverlay("pFirmUpdate", QStringLiteral("Update"), 420, 320);
-  lbFirmUpdateNote =
-      new QLabel(QStringLiteral("Please select the firmware that you want to write to device and click Update"),
-                 pFirmUpdate);
+  lbFirmUpdateNote = new QLabel(
+      QStringLiteral("Please select the firmware that you want to write to device and click Update"),
+      pFirmUpdate);
   lbFirmUpdateNote->setObjectName(QStringLiteral("lbFirmUpdateNote"));
   lbFirmUpdateNote->setWordWrap(true);
   lbFirmUpdateNote->setGeometry(12, 26, 396, 34);
@@ -51,16 +51,19 @@ void TBLXF::BuildFirmwarePanels() {
   lvListFW->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lvListFW->header()->setSectionsClickable(false);
   lvListFW->setAlternatingRowColors(true);
-  lvListFW->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid #D0D0D0; "
-                                         "border-right: 1px solid #D0D0D0; }"));
+  lvListFW->setStyleSheet(
+      QStringLiteral("QTreeView::item { border-bottom: 1px solid #D0D0D0; "
+                     "border-right: 1px solid #D0D0D0; }"));
   btSelectFirmware = Button("btSelectFirmware", QStringLiteral("Update"), pFirmUpdate, 228, 284);
   btFirmUpdateCancel = Button("btFirmUpdateCancel", QStringLiteral("Cancel"), pFirmUpdate, 322, 284);
-  connect(btFirmUpdateCancel, &QPushButton::clicked, this, [this] { btFirmUpdateCancelClick(btFirmUpdateCancel); });
+  connect(btFirmUpdateCancel, &QPushButton::clicked, this,
+          [this] { btFirmUpdateCancelClick(btFirmUpdateCancel); });
   connect(pFirmUpdate->CloseBox(), &QPushButton::clicked, this,
           [this] { btFirmUpdateCancelClick(pFirmUpdate->CloseBox()); });
 
   pUpdate = AddOverlay("pUpdate", QStringLiteral("Updating firmware"), 320, 150);
-  const char* lines[] = {"Upgrading in progress.", "Please, do not disconnect the device until ", "finished."};
+  const char* lines[] = {"Upgrading in progress.", "Please, do not disconnect the device until ",
+                         "finished."};
   for (int i = 0; i < 3; ++i) {
     auto* line = new QLabel(QString::fromLatin1(lines[i]), pUpdate);
     line->setGeometry(14, 30 + i * 20, 292, 18);
@@ -71,4 +74,6 @@ void TBLXF::BuildFirmwarePanels() {
   pUpdate->CloseBox()->setEnabled(false);
 }
 
-void TBLXF::btFirmUpdateCancelClick(QObject*) { ClosePanel(pFirmUpdate, true); }
+void TBLXF::btFirmUpdateCancelClick(QObject*) {
+  ClosePanel(pFirmUpdate, true);
+}

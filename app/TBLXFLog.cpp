@@ -47,8 +47,11 @@ void TBLXF::pmiSaveLogClick(QObject*) {
     }
   }
   QSaveFile file(QString::fromStdString(name));
-  const bool saved = file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+  const bool saved =
+      file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
   LogMessage(1, MessageText(saved ? kMessageFileCreated : kMessageFileNotCreated));
 }
 
-void TBLXF::Clear1Click(QObject*) { Log->clear(); }
+void TBLXF::Clear1Click(QObject*) {
+  Log->clear();
+}

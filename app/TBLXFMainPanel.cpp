@@ -17,11 +17,15 @@
 #include "platform/pictures/Pictures.h"
 
 // The pictures are compiled into the program; their registration must run at global scope.
-static void RegisterPictures() { Q_INIT_RESOURCE(pictures); }
+static void RegisterPictures() {
+  Q_INIT_RESOURCE(pictures);
+}
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QLabel* PictureBox(const char* name, const char* picture, QWidget* parent) {
   auto* box = new QLabel(parent);

@@ -11,7 +11,9 @@
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QLabel* Label(const QString& text, QWidget* parent, int x, int y, int w, int h) {
   auto* label = new QLabel(text, parent);
@@ -46,8 +48,9 @@ QPlainTextEdit* Memo(const char* name, QWidget* parent, int x, int y, int w, int
 
 void TBLXF::BuildRegisterPanels() {
   pReg = AddOverlay("pReg", QStringLiteral("Register"), 380, 236);
-  lbRegNote = Label(QStringLiteral("This is the first time with this product. Please fill data for register."),
-                    pReg, 12, 28, 356, 34);
+  lbRegNote =
+      Label(QStringLiteral("This is the first time with this product. Please fill data for register."), pReg,
+            12, 28, 356, 34);
   lbRegNote->setObjectName(QStringLiteral("lbRegNote"));
   lbRegNote->setWordWrap(true);
   const char* captions[] = {"Name:", "e-Mail:", "Password:", "Country:"};
@@ -80,9 +83,13 @@ void TBLXF::BuildRegisterPanels() {
           [this] { btRegFaultOKClick(pRegFault->CloseBox()); });
 }
 
-void TBLXF::btRegCancelClick(QObject*) { ClosePanel(pReg, true); }
+void TBLXF::btRegCancelClick(QObject*) {
+  ClosePanel(pReg, true);
+}
 
-void TBLXF::btRegOKOKClick(QObject*) { ClosePanel(pRegOK, true); }
+void TBLXF::btRegOKOKClick(QObject*) {
+  ClosePanel(pRegOK, true);
+}
 
 void TBLXF::btRegFaultOKClick(QObject*) {
   // Back to the form, with what the user typed.

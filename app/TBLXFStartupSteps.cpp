@@ -2,24 +2,48 @@
 #include <QAction>
 #include <QComboBox>
 
+#include "app/LogMessage.h"
 #include "app/TBLXF.h"
+#include "platform/install/InstallationSettings.h"
+#include "serverclient/ClientRandom.h"
+#include "serverclient/ClientState.h"
+#include "serverclient/CountryTable.h"
+
+namespace {
+
+constexpr const char* kServerScriptPath = "/support/api_support.php";
+
+// The server client numbers its lines with a signed int; the log writes codes unsigned.
+void LogClientLine(int level, const std::string& text, int number, unsigned indent) {
+  LogMessage(level, text, static_cast<unsigned>(number), indent);
+}
+
+}  // namespace
 
 // Open: filled from the control-unit catalogues (engine, automatic transmission, central
-// electronics; fill on, lookup off) once they and the settings panels are part of the program.
+// electronics; fill on, lookup off) once the settings panels that hold the lists are part of the
+// window.
 void TBLXF::FillControlUnitLists() {}
 
-// Open: points the server client's log hook at LogMessage once the server client is part of the
-// program.
-void TBLXF::InstallClientLogHook() {}
+void TBLXF::InstallClientLogHook() {
+  NivexClient::ClientLogHook = &LogClientLine;
+}
 
-// The envelope is on from the start; the menu's tick shows it. Open: the server client's endpoint
-// (host from the installation settings, port 8000, path "/support/api_support.php") and its
-// CryptMode once the server client is part of the program.
-void TBLXF::SetServerEndpoint() { ckCrypt1->setChecked(true); }
+void TBLXF::SetServerEndpoint() {
+  const boxtool::InstallationSettings& installation = boxtool::BuiltInInstallationSettings();
+  NivexClient::ServerEndpoint.Host = installation.ServerHost;
+  NivexClient::ServerEndpoint.Port = installation.ServerPort;
+  NivexClient::ServerEndpoint.HostHeader = installation.ServerHost;
+  NivexClient::ServerEndpoint.Path = kServerScriptPath;
+  NivexClient::CryptMode = 1;
+  ckCrypt1->setChecked(true);
+  // Request ids and envelope keys come from the client's generator.
+  NivexClient::RandomizeFromClock(NivexClient::ClientGenerator());
+}
 
-// Open: fills cbCountries from the server client's country table once it is part of the program.
 void TBLXF::FillCountryList() {
   cbCountries->clear();
+  for (const char* name : NivexClient::CountryNames) cbCountries->addItem(QString::fromUtf8(name));
   cbCountries->setCurrentIndex(-1);
 }
 
@@ -28,8 +52,8 @@ void TBLXF::FillCountryList() {
 void TBLXF::EnterDisconnectedState() {}
 
 // Open: the box link's option flags (worker thread, both targets) and its two keys from the
-// installation settings once the box link is part of the program.
+// installation settings once the BootLoader is part of the program.
 void TBLXF::ConfigureBootLoader() {}
 
-// Open: the UPDATERLIST check of the tool's version once the server client is part of the program.
+// Open: the UPDATERLIST check of the tool's version (it lands with the self-update).
 void TBLXF::CheckToolVersion() {}

@@ -14,5 +14,6 @@ void RunOnUiThread(const std::function<void()>& work) {
     work();
     return;
   }
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [&work] { work(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&work] { work(); }, Qt::BlockingQueuedConnection);
 }

@@ -23,16 +23,16 @@ extern int PanelDragX;
 extern int PanelDragY;
 
 // Device handling (all zero at load).
-extern uint8_t IsConnected;     // the window treats a box as connected
-extern uint8_t AuthAfterRead;   // authenticate after the next identity read (server mode)
-extern uint8_t EventsEnabled;   // the device-event callback handles events once this is set
-extern int OperationDepth;      // indent of the callback's progress lines, never below 0
-extern uint8_t FormOptions;     // the window's copy of the box link's option flags
-extern uint8_t DebugMode;       // developer menu's debug mode
+extern uint8_t IsConnected;    // the window treats a box as connected
+extern uint8_t AuthAfterRead;  // authenticate after the next identity read (server mode)
+extern uint8_t EventsEnabled;  // the device-event callback handles events once this is set
+extern int OperationDepth;     // indent of the callback's progress lines, never below 0
+extern uint8_t FormOptions;    // the window's copy of the box link's option flags
+extern uint8_t DebugMode;      // developer menu's debug mode
 
 // Tool version check and self-update.
-extern uint8_t UpdaterOutOfDate;   // the server lists a newer version of the tool
-extern uint8_t UpdatePromptShown;  // the self-update has been offered in this run
+extern uint8_t UpdaterOutOfDate;          // the server lists a newer version of the tool
+extern uint8_t UpdatePromptShown;         // the self-update has been offered in this run
 extern std::string LatestUpdaterVersion;  // newest listed version, empty until the check has run
 
 // The tool's own version and the texts built from it.

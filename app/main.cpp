@@ -8,8 +8,11 @@
 #include "app/WindowGlobals.h"
 #include "app/tables/StaticTables.h"
 #include "platform/dialogs/QtDialogs.h"
+#include "serverclient/ClientState.h"
 
 int main(int argc, char** argv) {
+  // The units' start-up: the server client's state, the window's tables, the window's unit.
+  NivexClient::InitClientModule();
   InitStaticTables();
   InitUnitGlobals();
   {
@@ -31,5 +34,6 @@ int main(int argc, char** argv) {
   }
   FreeUnitGlobals();
   FreeStaticTables();
+  NivexClient::FinalClientModule();
   return 0;
 }

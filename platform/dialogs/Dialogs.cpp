@@ -16,8 +16,12 @@ Dialogs* current = &silent;
 
 }  // namespace
 
-Dialogs& Current() { return *current; }
+Dialogs& Current() {
+  return *current;
+}
 
-void SetCurrent(Dialogs* dialogs) { current = dialogs ? dialogs : &silent; }
+void SetCurrent(Dialogs* dialogs) {
+  current = dialogs ? dialogs : &silent;
+}
 
 }  // namespace platform::dialogs

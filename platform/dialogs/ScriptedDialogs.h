@@ -19,7 +19,7 @@ class ScriptedDialogs : public Dialogs {
     std::string caption;  // YesNo and Message
     std::string text;     // YesNo and Message
     Icon icon = Icon::None;
-    std::string filter;          // Open and Save
+    std::string filter;            // Open and Save
     bool promptOverwrite = false;  // Save
   };
 

@@ -20,7 +20,8 @@ QImage DecodePng(const uint8_t* data, size_t size) {
     png_image_free(&png);
     return {};
   }
-  if (!png_image_finish_read(&png, nullptr, image.bits(), static_cast<png_int_32>(image.bytesPerLine()), nullptr)) {
+  if (!png_image_finish_read(&png, nullptr, image.bits(), static_cast<png_int_32>(image.bytesPerLine()),
+                             nullptr)) {
     png_image_free(&png);
     return {};
   }

@@ -36,12 +36,13 @@ TEST_P(MessageTextTest, GivesTheEnglishTextOfTheId) {
 INSTANTIATE_TEST_SUITE_P(
     Ids, MessageTextTest,
     ::testing::Values(MessageCase{0, ""}, MessageCase{-3, ""}, MessageCase{1, "Connected"},
-                      MessageCase{2, "Disconnected"}, MessageCase{23, "Error, Username already registered.\nPlease try again."},
+                      MessageCase{2, "Disconnected"},
+                      MessageCase{23, "Error, Username already registered.\nPlease try again."},
                       MessageCase{24, "Error, invalid data.\nPlease try again."},
-                      MessageCase{30, "\r\nFactory settings restored"}, MessageCase{38, "Connected to server\r\n"},
-                      MessageCase{58, "Hw version: "}, MessageCase{61, "Update from file"},
-                      MessageCase{62, "Update from server"}, MessageCase{63, "Update from server"},
-                      MessageCase{200, "Update from server"}));
+                      MessageCase{30, "\r\nFactory settings restored"},
+                      MessageCase{38, "Connected to server\r\n"}, MessageCase{58, "Hw version: "},
+                      MessageCase{61, "Update from file"}, MessageCase{62, "Update from server"},
+                      MessageCase{63, "Update from server"}, MessageCase{200, "Update from server"}));
 
 TEST_F(TablesTest, MessageThirtyTwoEndsWithTheMakersWebAddress) {
   const std::string& address = boxtool::BuiltInInstallationSettings().MakerWebAddress;
@@ -53,7 +54,9 @@ TEST_F(TablesTest, LanguageAboveOneReadsSpanishAndIsSetToOne) {
   EXPECT_EQ(MessageText(61), "Actualizar desde fichero");
   EXPECT_EQ(MessageLanguage, 1);
   EXPECT_EQ(MessageText(62), "Actualizar desde servidor");
-  EXPECT_EQ(MessageText(6), "\xC2\xA1" "Dispositivo no conectado!");  // inverted exclamation mark, UTF-8
+  EXPECT_EQ(MessageText(6),
+            "\xC2\xA1"
+            "Dispositivo no conectado!");  // inverted exclamation mark, UTF-8
   EXPECT_EQ(MessageText(1), "Conectado");
   EXPECT_EQ(MessageText(29), "Completado");
 }
@@ -62,7 +65,8 @@ TEST_F(TablesTest, SpanishKeepsItsStatedDifferencesAndTheEnglishShape) {
   MessageLanguage = 1;
   EXPECT_EQ(MessageText(19), "Error: Dispositivo bloqueado");
   EXPECT_EQ(MessageText(32),
-            "ATENCI\xC3\x93N: Hay una nueva versi\xC3\xB3n de la aplicaci\xC3\xB3n disponible. Por favor actualice a "
+            "ATENCI\xC3\x93N: Hay una nueva versi\xC3\xB3n de la aplicaci\xC3\xB3n disponible. Por favor "
+            "actualice a "
             "la \xC3\xBAltima versi\xC3\xB3n");
   EXPECT_EQ(MessageText(0), "");
   for (int id = 1; id < kMessageCount; ++id) {
@@ -168,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LogLineCase{1, 3, "deep", 0, 15, true, "                              deep"},
                       LogLineCase{1, 3, "deep", 0, 20, true, "                              deep"},
                       LogLineCase{1, 3, "coded", 7, 2, true, "    coded [7]"},
-                      LogLineCase{1, 3, "minus one", static_cast<unsigned>(-1), 0, true, "minus one [4294967295]"},
+                      LogLineCase{1, 3, "minus one", static_cast<unsigned>(-1), 0, true,
+                                  "minus one [4294967295]"},
                       LogLineCase{1, 3, "", 31, 0, true, " [31]"}));
 
 }  // namespace

@@ -10,7 +10,12 @@
 #include "app/OverlayPanel.h"
 #include "app/ShapeWidget.h"
 #include "app/TitleBar.h"
+#include "app/UnitGlobals.h"
 #include "app/VclColor.h"
+#include "catalogues/Catalogues.h"
+#include "platform/install/InstallationSettings.h"
+#include "serverclient/ClientLog.h"
+#include "serverclient/CountryTable.h"
 #include "tests/app/WindowFixture.h"
 
 namespace {
@@ -31,14 +36,19 @@ TEST_F(WindowTest, CreationFillsCaptionsListsAndStates) {
   EXPECT_EQ(form.gPanel->palette().color(QPalette::Window), QColor(0xCB, 0xDF, 0xF8));
   EXPECT_EQ(form.sContour->geometry(), QRect(0, 0, 670, 380));
 
-  const std::pair<QWidget*, const char*> captions[] = {
-      {form.lbl_Productos, "Products available"}, {form.lbl_PID, "Product:"},
-      {form.lbl_Serial, "Serial:"},              {form.lbl_Prog_date, "Prog. Date:"},
-      {form.lbl_Reseller, "Reseller:"},          {form.lbl_HW_Ver, "Hw version: "},
-      {form.lbl_FW_Ver, "Fw version:"},          {form.lbl_FW_Detail, "Fw details:"},
-      {form.lConnected, "Disconnected"},         {form.lbVersion, "v2.2.1"}};
+  const std::pair<QWidget*, const char*> captions[] = {{form.lbl_Productos, "Products available"},
+                                                       {form.lbl_PID, "Product:"},
+                                                       {form.lbl_Serial, "Serial:"},
+                                                       {form.lbl_Prog_date, "Prog. Date:"},
+                                                       {form.lbl_Reseller, "Reseller:"},
+                                                       {form.lbl_HW_Ver, "Hw version: "},
+                                                       {form.lbl_FW_Ver, "Fw version:"},
+                                                       {form.lbl_FW_Detail, "Fw details:"},
+                                                       {form.lConnected, "Disconnected"},
+                                                       {form.lbVersion, "v2.2.1"}};
   for (const auto& [widget, text] : captions) {
-    EXPECT_EQ(static_cast<QLabel*>(widget)->text(), QString::fromLatin1(text)) << widget->objectName().toStdString();
+    EXPECT_EQ(static_cast<QLabel*>(widget)->text(), QString::fromLatin1(text))
+        << widget->objectName().toStdString();
   }
   EXPECT_EQ(form.btConnect->text(), QStringLiteral("Reconnect"));
   EXPECT_EQ(form.btUpdate->text(), QStringLiteral("Update"));
@@ -86,16 +96,65 @@ TEST_F(WindowTest, CreationFillsCaptionsListsAndStates) {
 
 TEST_F(WindowTest, EveryNamedControlCanBeFound) {
   TBLXF& form = Create();
-  const char* names[] = {
-      "gPanel", "ImageBack", "ImageCorvane", "ImageQuib", "lbl_Productos", "lbProducts", "btConnect", "btUpdate",
-      "btFactory", "btEditSettings", "btOps", "lbl_PID", "lbl_Serial", "lbl_Prog_date", "lbl_Reseller",
-      "lbl_HW_Ver", "lbl_FW_Ver", "lbl_FW_Detail", "textBox_PID1", "textBox_Serial1", "textBox_Date1",
-      "textBox_Reseller1", "textBox_hwversion1", "textBox_fwversion1", "textBox_hwversion2",
-      "textBox_fwversion2", "textBox_fwtype", "lConnected", "sBussy", "ProgressBar", "lbVersion", "Panel8",
-      "cb_Update_Mode", "Log", "pButtons", "pStatus", "sContour", "lbRegNote", "edRegName", "edRegeMail",
-      "edRegPassword", "cbCountries", "btSendReg", "btRegCancel", "mmRegOkMsg", "btRegOKOK", "mmRegFaultMsg",
-      "txBrowserPath", "lvListFW", "btSelectFirmware", "pSettingsClose", "tmConnect", "tmUpdateStatus",
-      "pmLog", "pmOps", "pmiSaveLog", "Clear1", "ckCrypt1", "Mododebug1"};
+  const char* names[] = {"gPanel",
+                         "ImageBack",
+                         "ImageCorvane",
+                         "ImageQuib",
+                         "lbl_Productos",
+                         "lbProducts",
+                         "btConnect",
+                         "btUpdate",
+                         "btFactory",
+                         "btEditSettings",
+                         "btOps",
+                         "lbl_PID",
+                         "lbl_Serial",
+                         "lbl_Prog_date",
+                         "lbl_Reseller",
+                         "lbl_HW_Ver",
+                         "lbl_FW_Ver",
+                         "lbl_FW_Detail",
+                         "textBox_PID1",
+                         "textBox_Serial1",
+                         "textBox_Date1",
+                         "textBox_Reseller1",
+                         "textBox_hwversion1",
+                         "textBox_fwversion1",
+                         "textBox_hwversion2",
+                         "textBox_fwversion2",
+                         "textBox_fwtype",
+                         "lConnected",
+                         "sBussy",
+                         "ProgressBar",
+                         "lbVersion",
+                         "Panel8",
+                         "cb_Update_Mode",
+                         "Log",
+                         "pButtons",
+                         "pStatus",
+                         "sContour",
+                         "lbRegNote",
+                         "edRegName",
+                         "edRegeMail",
+                         "edRegPassword",
+                         "cbCountries",
+                         "btSendReg",
+                         "btRegCancel",
+                         "mmRegOkMsg",
+                         "btRegOKOK",
+                         "mmRegFaultMsg",
+                         "txBrowserPath",
+                         "lvListFW",
+                         "btSelectFirmware",
+                         "pSettingsClose",
+                         "tmConnect",
+                         "tmUpdateStatus",
+                         "pmLog",
+                         "pmOps",
+                         "pmiSaveLog",
+                         "Clear1",
+                         "ckCrypt1",
+                         "Mododebug1"};
   for (const char* name : names) {
     EXPECT_NE(form.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
   }
@@ -103,12 +162,16 @@ TEST_F(WindowTest, EveryNamedControlCanBeFound) {
 
 TEST_F(WindowTest, OverlaysCarryTheirTitlesAndStartHidden) {
   TBLXF& form = Create();
-  const std::pair<OverlayPanel*, const char*> overlays[] = {
-      {form.pFirmUpdate, "Update"},       {form.pRegFault, "Register error"},
-      {form.pRegOK, "Registered"},        {form.pReg, "Register"},
-      {form.pUpdate, "Updating firmware"}, {form.pSettings, "Settings"},
-      {form.pConfiguration, "Configuration"}, {form.pComfort, "Comfort"},
-      {form.pParameters, "Parameters"},   {form.pLumoraine, "Configuración Lumoraine"}};
+  const std::pair<OverlayPanel*, const char*> overlays[] = {{form.pFirmUpdate, "Update"},
+                                                            {form.pRegFault, "Register error"},
+                                                            {form.pRegOK, "Registered"},
+                                                            {form.pReg, "Register"},
+                                                            {form.pUpdate, "Updating firmware"},
+                                                            {form.pSettings, "Settings"},
+                                                            {form.pConfiguration, "Configuration"},
+                                                            {form.pComfort, "Comfort"},
+                                                            {form.pParameters, "Parameters"},
+                                                            {form.pLumoraine, "Configuración Lumoraine"}};
   for (const auto& [panel, title] : overlays) {
     SCOPED_TRACE(panel->objectName().toStdString());
     EXPECT_EQ(panel->Title()->text(), QString::fromUtf8(title));
@@ -116,13 +179,44 @@ TEST_F(WindowTest, OverlaysCarryTheirTitlesAndStartHidden) {
     EXPECT_EQ(panel->CloseBox()->text(), QStringLiteral("x"));
     EXPECT_TRUE(panel->isHidden());
   }
-  EXPECT_EQ(form.mmRegFaultMsg->toPlainText(), QStringLiteral("Error, Username already registered.\nPlease try again."));
+  EXPECT_EQ(form.mmRegFaultMsg->toPlainText(),
+            QStringLiteral("Error, Username already registered.\nPlease try again."));
   EXPECT_EQ(form.edRegPassword->echoMode(), QLineEdit::Password);
   EXPECT_EQ(form.edRegName->maxLength(), 64);
   EXPECT_EQ(form.edRegPassword->maxLength(), 32);
   EXPECT_FALSE(form.pUpdate->CloseBox()->isEnabled());
   EXPECT_GE(form.pLumoraine->x(), form.width()) << "the LED-box panel waits outside the client area";
   EXPECT_TRUE(form.SaveDialog.PromptOverwrite());
+}
+
+TEST_F(WindowTest, CreationWiresTheServerClient) {
+  TBLXF& form = Create();
+  const boxtool::InstallationSettings& installation = boxtool::BuiltInInstallationSettings();
+  EXPECT_EQ(NivexClient::ServerEndpoint.Host, installation.ServerHost);
+  EXPECT_EQ(NivexClient::ServerEndpoint.HostHeader, installation.ServerHost);
+  EXPECT_EQ(NivexClient::ServerEndpoint.Port, installation.ServerPort);
+  EXPECT_EQ(NivexClient::ServerEndpoint.Path, "/support/api_support.php");
+  EXPECT_EQ(NivexClient::CryptMode, 1);
+
+  ASSERT_EQ(form.cbCountries->count(), 246);
+  EXPECT_EQ(form.cbCountries->itemText(0), QString::fromUtf8(NivexClient::CountryNames[0]));
+  EXPECT_EQ(form.cbCountries->itemText(245), QString::fromUtf8(NivexClient::CountryNames[245]));
+  EXPECT_EQ(form.cbCountries->currentIndex(), -1);
+
+  // The client's fault lines reach the log, its signed number written unsigned.
+  form.Log->clear();
+  NivexClient::ClientLog(1, "Answer without request id", -1, 2);
+  EXPECT_EQ(LogText(), QStringLiteral("    Answer without request id [4294967295]"));
+}
+
+TEST_F(WindowTest, UnitShutDownReleasesTheCatalogueTablesBuiltDuringTheRun) {
+  InitUnitGlobals();
+  catalogues::CentElectTpCatalogue();
+  ASSERT_TRUE(catalogues::CatalogueTable(catalogues::CatalogueId::CentElectTp).IsBuilt());
+  FreeUnitGlobals();
+  EXPECT_FALSE(catalogues::CatalogueTable(catalogues::CatalogueId::CentElectTp).IsBuilt());
+  EXPECT_FALSE(catalogues::CatalogueTable(catalogues::CatalogueId::EngineUds).IsBuilt());
+  EXPECT_TRUE(LatestUpdaterVersion.empty());
 }
 
 TEST_F(WindowTest, PartFilesGoToTheTemporaryFolder) {
@@ -147,7 +241,8 @@ class RecordingForm : public TBLXF {
 
  protected:
   void FillControlUnitLists() override {
-    Record("lists", lbl_FW_Detail->text() == "Fw details:" && ImageQuib->isHidden() && cb_Update_Mode->count() == 0);
+    Record("lists",
+           lbl_FW_Detail->text() == "Fw details:" && ImageQuib->isHidden() && cb_Update_Mode->count() == 0);
   }
   void InstallClientLogHook() override {
     Record("loghook", cb_Update_Mode->currentIndex() == 1 && Log->toPlainText().isEmpty());

@@ -11,6 +11,7 @@
 #include "app/WindowGlobals.h"
 #include "app/tables/StaticTables.h"
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "serverclient/ClientState.h"
 
 // A window of its own per test, scripted dialogs, and a temporary folder of its own (TMPDIR).
 class WindowTest : public ::testing::Test {
@@ -18,6 +19,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     setenv("TMPDIR", dir_.path().toLocal8Bit().constData(), 1);
+    NivexClient::InitClientModule();
     InitStaticTables();
     LogLevel = 3;
     PanelDragState = kDragAtLoad;

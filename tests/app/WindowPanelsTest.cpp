@@ -18,7 +18,8 @@ class PanelsTest : public WindowTest {
   }
 
   // Sends a mouse event to the title bar as the platform would.
-  static void Mouse(QWidget* bar, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  static void Mouse(QWidget* bar, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                    Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(at), bar->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(bar, &event);
   }
@@ -150,7 +151,8 @@ TEST_P(DragBoundsTest, TheWindowsOuterSizeBoundsTheMove) {
   const QSize outer = form.frameGeometry().size();
   const QPoint farBound(outer.width() - form.pRegOK->width(), outer.height() - form.pRegOK->height());
   form.MoveDialogMouseDown(bar, Qt::LeftButton, Qt::NoModifier, 20, 10);
-  form.MoveDialogMouseMove(bar, Qt::LeftButton, Qt::NoModifier, 20 + GetParam().by.x(), 10 + GetParam().by.y());
+  form.MoveDialogMouseMove(bar, Qt::LeftButton, Qt::NoModifier, 20 + GetParam().by.x(),
+                           10 + GetParam().by.y());
   const QPoint expected(GetParam().expected.x() < 0 ? farBound.x() : GetParam().expected.x(),
                         GetParam().expected.y() < 0 ? farBound.y() : GetParam().expected.y());
   EXPECT_EQ(form.pRegOK->pos(), expected);
@@ -161,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, DragBoundsTest,
                                            DragCase{"PastTop", {0, -2000}, {185, 0}},
                                            DragCase{"PastRightAndBottom", {2000, 2000}, {-1, -1}},
                                            DragCase{"PastLeftAndBottom", {-2000, 2000}, {0, -1}}),
-                         [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DragCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

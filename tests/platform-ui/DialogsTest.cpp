@@ -14,15 +14,18 @@ struct FilterCase {
 
 class FilterTest : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(FilterTest, PairsBecomeQtFilters) { EXPECT_EQ(QtFilterFromPairs(GetParam().pairs), GetParam().qt); }
+TEST_P(FilterTest, PairsBecomeQtFilters) {
+  EXPECT_EQ(QtFilterFromPairs(GetParam().pairs), GetParam().qt);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Filters, FilterTest,
-    ::testing::Values(FilterCase{"Log (*.log)|*.log|All files (*.*)|*.*", "Log (*.log);;All files (*.*)"},
-                      FilterCase{"Hex files (*.hex)|*.hex|All files (*.*)|*.*", "Hex files (*.hex);;All files (*.*)"},
-                      FilterCase{"Settings|*.nfs", "Settings (*.nfs)"},
-                      FilterCase{"Pictures|*.png;*.jpg", "Pictures (*.png *.jpg)"},
-                      FilterCase{"", ""}, FilterCase{"Lonely description", ""}));
+INSTANTIATE_TEST_SUITE_P(Filters, FilterTest,
+                         ::testing::Values(FilterCase{"Log (*.log)|*.log|All files (*.*)|*.*",
+                                                      "Log (*.log);;All files (*.*)"},
+                                           FilterCase{"Hex files (*.hex)|*.hex|All files (*.*)|*.*",
+                                                      "Hex files (*.hex);;All files (*.*)"},
+                                           FilterCase{"Settings|*.nfs", "Settings (*.nfs)"},
+                                           FilterCase{"Pictures|*.png;*.jpg", "Pictures (*.png *.jpg)"},
+                                           FilterCase{"", ""}, FilterCase{"Lonely description", ""}));
 
 TEST(ScriptedDialogsTest, AnswersInOrderAndRecordsWhatWasAsked) {
   ScriptedDialogs dialogs;

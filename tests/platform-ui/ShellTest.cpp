@@ -66,7 +66,9 @@ TEST_F(ShellTest, StartProgramRunsItWithItsArgumentsUninterpreted) {
   EXPECT_FALSE(std::filesystem::exists("injected"));
 }
 
-TEST_F(ShellTest, StartingAMissingProgramFails) { EXPECT_NE(StartProgram(dir_ + "/no-such-program", {}), 0); }
+TEST_F(ShellTest, StartingAMissingProgramFails) {
+  EXPECT_NE(StartProgram(dir_ + "/no-such-program", {}), 0);
+}
 
 TEST_F(ShellTest, PriorityClassIsAppliedOrRefusedWithoutChange) {
   errno = 0;
