@@ -123,15 +123,18 @@ int FileTypeCode(const FileInfo* entry, int* linkKind) {
   const std::string& type = entry->Type;
   if (type.size() < 2) return 0;
   switch (type[0]) {
-    case '1': return 1;
-    case '0': return 2;
+    case '1':
+      return 1;
+    case '0':
+      return 2;
     case 'L':
       if (linkKind) {
         if (type[1] == '0') *linkKind = 4;
         if (type[1] == '1') *linkKind = 5;
       }
       return 3;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

@@ -16,7 +16,9 @@ std::mt19937& ClientGenerator() {
   return generator;
 }
 
-uint32_t RandomWord() { return static_cast<uint32_t>(ClientGenerator()()); }
+uint32_t RandomWord() {
+  return static_cast<uint32_t>(ClientGenerator()());
+}
 
 void RandomizeFromClock(std::mt19937& generator) {
   const uint64_t now =

@@ -20,8 +20,12 @@ static_assert(std::is_same_v<decltype(Fields(std::declval<BootLoaderField&>())),
 
 }  // namespace
 
-void CopyDeviceInfo(const BootLoaderField& from, stDeviceInfo& to) { Fields(to) = Fields(from); }
+void CopyDeviceInfo(const BootLoaderField& from, stDeviceInfo& to) {
+  Fields(to) = Fields(from);
+}
 
-void CopyDeviceInfo(const stDeviceInfo& from, BootLoaderField& to) { Fields(to) = Fields(from); }
+void CopyDeviceInfo(const stDeviceInfo& from, BootLoaderField& to) {
+  Fields(to) = Fields(from);
+}
 
 }  // namespace NivexClient

@@ -14,13 +14,13 @@ namespace NivexClient {
 
 // Result codes.
 inline constexpr int EnvelopeOk = 0;
-inline constexpr int EnvelopeNoData = 1;          // encrypt: no data; decrypt: body not a multiple of 8
+inline constexpr int EnvelopeNoData = 1;  // encrypt: no data; decrypt: body not a multiple of 8
 inline constexpr int EnvelopeStreamMissing = 2;
-inline constexpr int EnvelopeEmptyInput = 3;      // decrypt: the input is empty
-inline constexpr int EnvelopeShortHeader = 4;     // decrypt: 1 to 53 bytes, no complete header
-inline constexpr int EnvelopeNotBlockAligned = 5; // encrypt: padded data not a multiple of 8
-inline constexpr int EnvelopeBadCrc = 16;         // decrypt: CRC-32 of the body differs
-inline constexpr int EnvelopeTooLong = 18;        // decrypt: plain length beyond the body
+inline constexpr int EnvelopeEmptyInput = 3;       // decrypt: the input is empty
+inline constexpr int EnvelopeShortHeader = 4;      // decrypt: 1 to 53 bytes, no complete header
+inline constexpr int EnvelopeNotBlockAligned = 5;  // encrypt: padded data not a multiple of 8
+inline constexpr int EnvelopeBadCrc = 16;          // decrypt: CRC-32 of the body differs
+inline constexpr int EnvelopeTooLong = 18;         // decrypt: plain length beyond the body
 
 // in holds the plain document; it is padded with 1 to 8 bytes of 0x99 and encrypted in place, so it
 // no longer holds the document afterwards. On 0, out holds the envelope (its old content is gone).

@@ -20,7 +20,9 @@
 namespace NivexClient {
 namespace {
 
-void SleepPause(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepPause(unsigned ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 std::atomic<EnvelopePauseFunction> pauseFunction{&SleepPause};
 
@@ -49,9 +51,13 @@ uint32_t Below(std::mt19937& g, uint32_t range) {
 
 }  // namespace
 
-void SetEnvelopePause(EnvelopePauseFunction pause) { pauseFunction.store(pause ? pause : &SleepPause); }
+void SetEnvelopePause(EnvelopePauseFunction pause) {
+  pauseFunction.store(pause ? pause : &SleepPause);
+}
 
-EnvelopeCodec::EnvelopeCodec() : key_(ownKey_), generator_(&ownGenerator_) { RandomizeFromClock(ownGenerator_); }
+EnvelopeCodec::EnvelopeCodec() : key_(ownKey_), generator_(&ownGenerator_) {
+  RandomizeFromClock(ownGenerator_);
+}
 
 EnvelopeCodec::EnvelopeCodec(uint8_t* key, std::mt19937* generator) : key_(key), generator_(generator) {}
 

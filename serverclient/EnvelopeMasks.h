@@ -9,7 +9,7 @@ namespace NivexClient {
 
 inline constexpr std::size_t EnvelopeHeaderSize = 54;
 
-inline constexpr uint16_t EnvelopeMaskM0 = 0x5A3C;  // header-length word
+inline constexpr uint16_t EnvelopeMaskM0 = 0x5A3C;       // header-length word
 inline constexpr uint32_t EnvelopeMaskM1 = 0x6D2B79F5u;  // plain length
 inline constexpr uint32_t EnvelopeMaskM2 = 0x1B873593u;  // CRC-32 of the body
 // Key words 0 to 5 (M3 to M8).

@@ -7,7 +7,8 @@ void OnWorkBeginAdapter(stProgress* progress, int64_t expectedCount) {
 }
 
 void OnWorkAdapter(stProgress* progress, int64_t countSoFar) {
-  if (progress && progress->OnProgress) progress->OnProgress(&progress->Sender, progress->WorkMode, countSoFar);
+  if (progress && progress->OnProgress)
+    progress->OnProgress(&progress->Sender, progress->WorkMode, countSoFar);
 }
 
 void OnWorkEndAdapter(stProgress* progress) {

@@ -45,7 +45,9 @@ std::string BuildPrefix() {
          "Content-Transfer-Encoding: binary\r\n\r\n";
 }
 
-std::string BuildTrailer() { return "\r\n----------" + MultipartBoundary() + "--\r\n"; }
+std::string BuildTrailer() {
+  return "\r\n----------" + MultipartBoundary() + "--\r\n";
+}
 
 // A signed 32-bit decimal number: optional sign, digits, nothing else.
 bool ParseInt32(const std::string& text, int32_t& value) {
@@ -95,12 +97,14 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
   if (client.WriteAll(wire.data(), wire.size()) != platform::tcp::TcpOk) return RawDownloadProtocolFailed;
 
   std::string header;
-  if (client.ReadLine("\r\n\r\n", MaxLineLength, header) != platform::tcp::TcpOk) return RawDownloadProtocolFailed;
+  if (client.ReadLine("\r\n\r\n", MaxLineLength, header) != platform::tcp::TcpOk)
+    return RawDownloadProtocolFailed;
   if (header.find("HTTP/1.1 200 OK") == std::string::npos) return RawDownloadProtocolFailed;
 
   client.SetReadTimeout(bodyMs.load());
   std::string status;
-  if (client.ReadLine("||\r\n", MaxLineLength, status) != platform::tcp::TcpOk) return RawDownloadProtocolFailed;
+  if (client.ReadLine("||\r\n", MaxLineLength, status) != platform::tcp::TcpOk)
+    return RawDownloadProtocolFailed;
   int32_t size = 0;
   if (int rc = ParseDownloadAnswerHead(header, status, size); rc != RawDownloadOk) return rc;
 
@@ -128,7 +132,8 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
     if (GetFileSize64(tempName, onDisk) != 0) onDisk = 0;
     result = (size != 0 && onDisk == size) ? RawDownloadOk : RawDownloadSizeMismatch;
   }
-  if (result == RawDownloadOk && ::rename(tempName.c_str(), target.c_str()) != 0) result = RawDownloadCreateFailed;
+  if (result == RawDownloadOk && ::rename(tempName.c_str(), target.c_str()) != 0)
+    result = RawDownloadCreateFailed;
   if (result != RawDownloadOk) ::unlink(tempName.c_str());
   return result;
 }
@@ -163,7 +168,9 @@ void SetRawDownloadTimeouts(const RawDownloadTimeouts& timeouts) {
   bodyMs.store(timeouts.BodyMs);
 }
 
-std::string MultipartBoundary() { return "--------022014161244160"; }
+std::string MultipartBoundary() {
+  return "--------022014161244160";
+}
 
 int RawPostDownload(const std::string& host, int port, const std::string& path, const std::string& targetFile,
                     const MemoryStream* request, stProgress* progress) {

@@ -17,7 +17,9 @@
 namespace NivexClient {
 namespace {
 
-void WriteText(MemoryStream& stream, const std::string& text) { stream.assign(text.begin(), text.end()); }
+void WriteText(MemoryStream& stream, const std::string& text) {
+  stream.assign(text.begin(), text.end());
+}
 
 // Puts the request into stream: enveloped in crypt mode (a failure is logged with logPrefix and leaves
 // the stream empty), plain otherwise. Returns plainStreamFailed when the plain copy cannot be made.
@@ -115,7 +117,8 @@ int HttpRoad(const std::string& request, MemoryStream* answer, stProgress* progr
       ClientLog(1, "Error (data-post)", 0, 0);
       return TransactionPostFailed;
     }
-    if (IsErrorAnswer(enveloped->data(), static_cast<int>(std::min<size_t>(enveloped->size(), INT32_MAX))) != 0) {
+    if (IsErrorAnswer(enveloped->data(), static_cast<int>(std::min<size_t>(enveloped->size(), INT32_MAX))) !=
+        0) {
       ClientLog(1, "Error (data-resp)", 0, 0);
       return TransactionErrorAnswer;
     }
@@ -132,25 +135,36 @@ int HttpRoad(const std::string& request, MemoryStream* answer, stProgress* progr
 
 }  // namespace
 
-int ServerTransaction(int cmd, MemoryStream* answer, const std::vector<std::string>* list, stProgress* progress,
-                      bool decrypt, platform::http::HttpClient* http) {
+int ServerTransaction(int cmd, MemoryStream* answer, const std::vector<std::string>* list,
+                      stProgress* progress, bool decrypt, platform::http::HttpClient* http) {
   try {
     const std::string firstItem = (list && !list->empty()) ? list->front() : std::string();
     std::string request = XmlRequestHead();
     bool fileDownload = false;
     switch (cmd) {
-      case CmdAuth: request += BuildAuthCmd(RequestId); break;
-      case CmdRegister: request += BuildRegisterCmd(RequestId); break;
+      case CmdAuth:
+        request += BuildAuthCmd(RequestId);
+        break;
+      case CmdRegister:
+        request += BuildRegisterCmd(RequestId);
+        break;
       case CmdFileList:
-      case CmdFileList2: request += BuildFileListCmd(RequestId); break;
+      case CmdFileList2:
+        request += BuildFileListCmd(RequestId);
+        break;
       case CmdGetFileToMemory:
       case CmdGetFileToFile:
         request += BuildGetFileCmd(RequestId);
         fileDownload = true;
         break;
-      case CmdSearch: request += BuildSearchCmd(RequestId, firstItem); break;
-      case CmdUpdaterList: request += BuildUpdaterListCmd(RequestId); break;
-      default: return TransactionUnknownCommand;
+      case CmdSearch:
+        request += BuildSearchCmd(RequestId, firstItem);
+        break;
+      case CmdUpdaterList:
+        request += BuildUpdaterListCmd(RequestId);
+        break;
+      default:
+        return TransactionUnknownCommand;
     }
     request += XmlRequestTail();
 
@@ -214,7 +228,8 @@ int IsErrorAnswer(const uint8_t* data, int length) {
 }
 
 std::string BuildServerUrl() {
-  return "http://" + ServerEndpoint.Host + ":" + std::to_string(ServerEndpoint.Port) + "/" + ServerEndpoint.Path;
+  return "http://" + ServerEndpoint.Host + ":" + std::to_string(ServerEndpoint.Port) + "/" +
+         ServerEndpoint.Path;
 }
 
 }  // namespace NivexClient

@@ -41,8 +41,8 @@ inline constexpr int TransactionTextCopyFailed = 0xF1000;
 // unpacking leaves the answer empty with result 0; without them, a failed post leaves the answer empty
 // with result 0. http is the caller's client or null for one of the call's own; the progress
 // adapters bound to it are removed again before the call returns. Never throws.
-int ServerTransaction(int cmd, MemoryStream* answer, const std::vector<std::string>* list, stProgress* progress,
-                      bool decrypt, platform::http::HttpClient* http);
+int ServerTransaction(int cmd, MemoryStream* answer, const std::vector<std::string>* list,
+                      stProgress* progress, bool decrypt, platform::http::HttpClient* http);
 
 // ServerTransaction into a memory stream whose bytes then go unchanged into answer (emptied first).
 // Adds 0xF1000 when copying the answer into the text fails.

@@ -31,9 +31,13 @@ std::string CmdElement(const char* keyword, std::initializer_list<Attribute> att
 
 }  // namespace
 
-std::string XmlRequestHead() { return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CorvaneUpdater>"; }
+std::string XmlRequestHead() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CorvaneUpdater>";
+}
 
-std::string XmlRequestTail() { return "</CorvaneUpdater>"; }
+std::string XmlRequestTail() {
+  return "</CorvaneUpdater>";
+}
 
 uint32_t RequestIdFromDraw(uint32_t draw) {
   uint32_t v = draw % 10000u;
@@ -41,19 +45,32 @@ uint32_t RequestIdFromDraw(uint32_t draw) {
   return v;
 }
 
-std::string NewRequestId() { return std::to_string(RequestIdFromDraw(RandomWord())); }
+std::string NewRequestId() {
+  return std::to_string(RequestIdFromDraw(RandomWord()));
+}
 
 std::string XmlEscape(const std::string& value) {
   std::string out;
   out.reserve(value.size());
   for (char c : value) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

@@ -15,7 +15,7 @@ enum ServerCommandCode : int {
   CmdRegister = 2,
   CmdFileList = 3,
   CmdGetFileToMemory = 4,
-  CmdFileList2 = 5,  // same request as 3
+  CmdFileList2 = 5,      // same request as 3
   CmdGetFileToFile = 6,  // same request as 4
   CmdSearch = 7,
   CmdUpdaterList = 8,

@@ -14,7 +14,7 @@ struct stProgress {
   using ProgressCallback = std::function<void(void* sender, uint32_t workMode, int64_t countSoFar)>;
   using EndCallback = std::function<void(void* sender, uint32_t workMode)>;
 
-  uint32_t WorkMode = 0;  // passed unchanged to every callback
+  uint32_t WorkMode = 0;   // passed unchanged to every callback
   void* Sender = nullptr;  // the hand-written download stores its connection here during the call
   uint8_t Flag = 0;        // not read by the client
   BeginCallback OnBegin;

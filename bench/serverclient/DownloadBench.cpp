@@ -2,12 +2,11 @@
 // from the same server in the same run. Each iteration runs one download of each kind into a file;
 // the counters report both rates and raw/curl, the ratio the download is judged by.
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
@@ -36,7 +35,9 @@ bool CurlDownload(const std::string& url, const std::string& body, const std::st
   if (!f) return false;
   CURL* curl = curl_easy_init();
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Content-Type: multipart/form-data; boundary=--------" "--------022014161244160");
+  headers = curl_slist_append(headers,
+                              "Content-Type: multipart/form-data; boundary=--------"
+                              "--------022014161244160");
   headers = curl_slist_append(headers, "Expect:");
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
@@ -45,6 +46,7 @@ bool CurlDownload(const std::string& url, const std::string& body, const std::st
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToFile);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, f);
   curl_easy_setopt(curl, CURLOPT_HTTP09_ALLOWED, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
   const CURLcode rc = curl_easy_perform(curl);
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
@@ -60,8 +62,8 @@ void BM_RawDownloadVersusCurl64MiB(benchmark::State& state) {
     return;
   }
   state.SetLabel(peer.Description());
-  const std::string dir = (std::filesystem::temp_directory_path() /
-                           ("boxtool-dl-bench-" + std::to_string(::getpid()))).string();
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("boxtool-dl-bench-" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dir);
   const std::string rawTarget = dir + "/raw.bin";
   const std::string curlTarget = dir + "/curl.bin";
@@ -72,7 +74,8 @@ void BM_RawDownloadVersusCurl64MiB(benchmark::State& state) {
   for (auto _ : state) {
     NivexClient::stProgress progress{};
     auto t0 = std::chrono::steady_clock::now();
-    const int rc = NivexClient::RawPostDownload("127.0.0.1", peer.Port(), peer.Path(), rawTarget, &request, &progress);
+    const int rc =
+        NivexClient::RawPostDownload("127.0.0.1", peer.Port(), peer.Path(), rawTarget, &request, &progress);
     auto t1 = std::chrono::steady_clock::now();
     const bool curlOk = CurlDownload(peer.Url(), curlBody, curlTarget);
     auto t2 = std::chrono::steady_clock::now();

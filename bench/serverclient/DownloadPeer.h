@@ -32,8 +32,8 @@ class DownloadPeer {
     const NivexClient::MemoryStream r = Request();
     return "----------" + b + "\r\nContent-Disposition: form-data; name=\"data\"; filename=\"file\"\r\n" +
            "Content-Type: multipart/form-data; boundary=--------" + b + "\r\n" +
-           "Content-Transfer-Encoding: binary\r\n\r\n" + std::string(r.begin(), r.end()) + "\r\n----------" + b +
-           "--\r\n";
+           "Content-Transfer-Encoding: binary\r\n\r\n" + std::string(r.begin(), r.end()) + "\r\n----------" +
+           b + "--\r\n";
   }
 
  private:

@@ -75,7 +75,8 @@ DownloadPeer::DownloadPeer(size_t fileSize) : impl_(std::make_unique<Impl>()) {
   }
   NivexClient::SelectedFileId = "500";
   NivexClient::SelectedFileName = "big.bin";
-  const std::string doc = NivexClient::XmlRequestHead() + NivexClient::BuildGetFileCmd(NivexClient::RequestId) +
+  const std::string doc = NivexClient::XmlRequestHead() +
+                          NivexClient::BuildGetFileCmd(NivexClient::RequestId) +
                           NivexClient::XmlRequestTail();
   NivexClient::MemoryStream plain(doc.begin(), doc.end());
   NivexClient::EncryptEnvelope(&m.request, &plain);
@@ -88,11 +89,23 @@ DownloadPeer::~DownloadPeer() {
   fs::remove_all(impl_->dir, ec);
 }
 
-bool DownloadPeer::Ready() const { return impl_->server && !impl_->request.empty(); }
-std::string DownloadPeer::Error() const { return impl_->error; }
-std::string DownloadPeer::Description() const { return "development update server"; }
-uint16_t DownloadPeer::Port() const { return impl_->port; }
-std::string DownloadPeer::Path() const { return "/support/api_support.php"; }
-NivexClient::MemoryStream DownloadPeer::Request() const { return impl_->request; }
+bool DownloadPeer::Ready() const {
+  return impl_->server && !impl_->request.empty();
+}
+std::string DownloadPeer::Error() const {
+  return impl_->error;
+}
+std::string DownloadPeer::Description() const {
+  return "development update server";
+}
+uint16_t DownloadPeer::Port() const {
+  return impl_->port;
+}
+std::string DownloadPeer::Path() const {
+  return "/support/api_support.php";
+}
+NivexClient::MemoryStream DownloadPeer::Request() const {
+  return impl_->request;
+}
 
 }  // namespace bench_support

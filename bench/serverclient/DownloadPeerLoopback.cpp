@@ -61,7 +61,8 @@ DownloadPeer::DownloadPeer(size_t fileSize) : impl_(std::make_unique<Impl>()) {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(m.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m.listenFd, 8) != 0) {
+  if (::bind(m.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(m.listenFd, 8) != 0) {
     ::close(m.listenFd);
     m.listenFd = -1;
     return;
@@ -86,13 +87,25 @@ DownloadPeer::~DownloadPeer() {
   if (impl_->listenFd >= 0) ::close(impl_->listenFd);
 }
 
-bool DownloadPeer::Ready() const { return impl_->listenFd >= 0; }
-std::string DownloadPeer::Error() const { return "cannot listen on loopback"; }
-std::string DownloadPeer::Description() const { return "minimal in-bench loopback server"; }
-uint16_t DownloadPeer::Port() const { return impl_->port; }
-std::string DownloadPeer::Path() const { return "/support/api_support.php"; }
+bool DownloadPeer::Ready() const {
+  return impl_->listenFd >= 0;
+}
+std::string DownloadPeer::Error() const {
+  return "cannot listen on loopback";
+}
+std::string DownloadPeer::Description() const {
+  return "minimal in-bench loopback server";
+}
+uint16_t DownloadPeer::Port() const {
+  return impl_->port;
+}
+std::string DownloadPeer::Path() const {
+  return "/support/api_support.php";
+}
 NivexClient::MemoryStream DownloadPeer::Request() const {
-  const std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CorvaneUpdater><cmd type=\"GETFILE\"></cmd></CorvaneUpdater>";
+  const std::string doc =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CorvaneUpdater><cmd "
+      "type=\"GETFILE\"></cmd></CorvaneUpdater>";
   return NivexClient::MemoryStream(doc.begin(), doc.end());
 }
 

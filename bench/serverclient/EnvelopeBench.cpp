@@ -17,8 +17,8 @@ void BM_EnvelopeEncryptDecrypt(benchmark::State& state) {
   NivexClient::MemoryStream in, envelope, plain;
   for (auto _ : state) {
     in = document;
-    if (NivexClient::EncryptEnvelope(&envelope, &in) != 0 || NivexClient::DecryptEnvelope(&plain, &envelope) != 0 ||
-        plain.size() != size) {
+    if (NivexClient::EncryptEnvelope(&envelope, &in) != 0 ||
+        NivexClient::DecryptEnvelope(&plain, &envelope) != 0 || plain.size() != size) {
       state.SkipWithError("envelope round trip failed");
       break;
     }

@@ -60,14 +60,17 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
 
 HttpClient::~HttpClient() = default;
 
-bool HttpClient::Valid() const { return impl_->curl != nullptr; }
+bool HttpClient::Valid() const {
+  return impl_->curl != nullptr;
+}
 
 void HttpClient::SetTimeouts(int connectMs, int stallMs) {
   connectMs_ = connectMs;
   stallMs_ = stallMs;
 }
 
-int HttpClient::Post(const std::string& url, const std::vector<uint8_t>& body, std::vector<uint8_t>& response) {
+int HttpClient::Post(const std::string& url, const std::vector<uint8_t>& body,
+                     std::vector<uint8_t>& response) {
   lastStatus_ = 0;
   CURL* curl = impl_->curl;
   if (!curl) return HttpSetupFailed;
@@ -91,6 +94,8 @@ int HttpClient::Post(const std::string& url, const std::vector<uint8_t>& body, s
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // Like the hand-written road, talk to the server directly: no proxy from the environment.
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs_));
   // A stall: less than one byte a second for the whole stall time.
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);

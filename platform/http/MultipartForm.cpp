@@ -5,7 +5,9 @@
 namespace platform::http {
 namespace {
 
-void Append(std::vector<uint8_t>& out, const std::string& s) { out.insert(out.end(), s.begin(), s.end()); }
+void Append(std::vector<uint8_t>& out, const std::string& s) {
+  out.insert(out.end(), s.begin(), s.end());
+}
 
 std::string RandomBoundary() {
   std::random_device rd;
@@ -21,13 +23,16 @@ MultipartForm::MultipartForm() : boundary_(RandomBoundary()) {}
 
 MultipartForm::MultipartForm(std::string boundary) : boundary_(std::move(boundary)) {}
 
-std::string MultipartForm::ContentType() const { return "multipart/form-data; boundary=" + boundary_; }
+std::string MultipartForm::ContentType() const {
+  return "multipart/form-data; boundary=" + boundary_;
+}
 
 void MultipartForm::AddStreamPart(const std::string& fieldName, const std::string& contentType,
                                   const std::string& charset, const uint8_t* data, size_t size,
                                   const std::string& fileName) {
   Append(parts_, "--" + boundary_ + "\r\n");
-  Append(parts_, "Content-Disposition: form-data; name=\"" + fieldName + "\"; filename=\"" + fileName + "\"\r\n");
+  Append(parts_,
+         "Content-Disposition: form-data; name=\"" + fieldName + "\"; filename=\"" + fileName + "\"\r\n");
   std::string type = "Content-Type: " + contentType;
   if (!charset.empty()) type += "; charset=" + charset;
   Append(parts_, type + "\r\n");

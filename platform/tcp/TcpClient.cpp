@@ -29,8 +29,10 @@ int ConnectOne(const addrinfo* ai, int timeoutMs) {
     } while (rc < 0 && errno == EINTR);
     int err = 0;
     socklen_t len = sizeof err;
-    if (rc == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) rc = 0;
-    else rc = -1;
+    if (rc == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0)
+      rc = 0;
+    else
+      rc = -1;
   }
   if (rc != 0) {
     ::close(fd);
@@ -41,7 +43,9 @@ int ConnectOne(const addrinfo* ai, int timeoutMs) {
 
 }  // namespace
 
-TcpClient::~TcpClient() { Close(); }
+TcpClient::~TcpClient() {
+  Close();
+}
 
 void TcpClient::Close() {
   if (fd_ >= 0) ::close(fd_);

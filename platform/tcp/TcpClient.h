@@ -14,11 +14,11 @@ enum TcpResult : int {
   TcpResolveFailed = 1,  // the host name cannot be resolved
   TcpConnectFailed = 2,  // refused, unreachable, or the connect time-out passed
   TcpNotConnected = 3,
-  TcpTimeout = 4,        // the read (or write) time-out passed without progress
-  TcpClosed = 5,         // the peer closed the connection before the line ended
-  TcpIoError = 6,        // the socket failed
-  TcpLineTooLong = 7,    // no terminator within the length cap
-  TcpSinkFailed = 8,     // the receiver of ReadUntilClose refused the bytes
+  TcpTimeout = 4,      // the read (or write) time-out passed without progress
+  TcpClosed = 5,       // the peer closed the connection before the line ended
+  TcpIoError = 6,      // the socket failed
+  TcpLineTooLong = 7,  // no terminator within the length cap
+  TcpSinkFailed = 8,   // the receiver of ReadUntilClose refused the bytes
 };
 
 // A blocking TCP client over POSIX sockets with connect and read time-outs. Reads are buffered:

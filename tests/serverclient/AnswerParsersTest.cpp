@@ -1,11 +1,10 @@
-#include "serverclient/AnswerParsers.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "LogCapture.h"
+#include "serverclient/AnswerParsers.h"
 #include "serverclient/ClientState.h"
 
 namespace NivexClient {
@@ -34,19 +33,55 @@ const AuthCase authCases[] = {
     {"AuthKo", Answer(R"(<resp id="4711" serverkey="SK">AUTH_KO</resp>)"), 1, {}, "SK", 0, 0},
     {"RegisterOk", Answer(R"(<resp id="4711" serverkey="SK">REGISTER_OK</resp>)"), 4, {}, "SK", 1, 0},
     {"RegError", Answer(R"(<resp id="4711" serverkey="SK">REG_ERROR: mail taken</resp>)"), 5, {}, "SK", 0, 0},
-    {"RegisterAlready", Answer(R"(<resp id="4711" serverkey="SK">REGISTER_ALREADY</resp>)"), 6, {}, "SK", 0, 0},
+    {"RegisterAlready",
+     Answer(R"(<resp id="4711" serverkey="SK">REGISTER_ALREADY</resp>)"),
+     6,
+     {},
+     "SK",
+     0,
+     0},
     {"CodeAfterOtherText", Answer(R"(<resp id="4711" serverkey="SK">xAUTH_OK</resp>)"), 0, {}, "SK", 0, 0},
     {"NoCodeText", Answer(R"(<resp id="4711" serverkey="SK"/>)"), 0, {}, "SK", 0, 0},
     {"EmptyAnswer", "", 0, {"Error loading data"}, "0", 0, 0},
     {"NotXml", "EC1::oops", 0, {"Error loading data"}, "0", 0, 0},
-    {"OtherRoot", R"(<Other><resp id="4711" serverkey="SK">AUTH_OK</resp></Other>)", 0, {"Error loading data"}, "0", 0, 0},
+    {"OtherRoot",
+     R"(<Other><resp id="4711" serverkey="SK">AUTH_OK</resp></Other>)",
+     0,
+     {"Error loading data"},
+     "0",
+     0,
+     0},
     {"NoResp", Answer("<answer/>"), 0, {"Data error: Root node fault"}, "0", 0, 0},
     {"NoId", Answer(R"(<resp serverkey="SK">AUTH_OK</resp>)"), -1, {"Error: data sync-i null"}, "0", 0, 0},
-    {"OtherId", Answer(R"(<resp id="4712" serverkey="SK">AUTH_OK</resp>)"), -1, {"Error: data-i sync"}, "0", 0, 0},
-    {"IdCase", Answer(R"(<resp id="4711 " serverkey="SK">AUTH_OK</resp>)"), -1, {"Error: data-i sync"}, "0", 0, 0},
+    {"OtherId",
+     Answer(R"(<resp id="4712" serverkey="SK">AUTH_OK</resp>)"),
+     -1,
+     {"Error: data-i sync"},
+     "0",
+     0,
+     0},
+    {"IdCase",
+     Answer(R"(<resp id="4711 " serverkey="SK">AUTH_OK</resp>)"),
+     -1,
+     {"Error: data-i sync"},
+     "0",
+     0,
+     0},
     // The parser must not read past the answer when it ends inside a UTF-8 sequence or an entity.
-    {"EndsInsideUtf8", "<CorvaneUpdater><resp id=\"4711\" serverkey=\"SK\">AUTH_OK\xF4", 0, {"Error loading data"}, "0", 0, 0},
-    {"EndsInsideEntity", "<CorvaneUpdater><resp id=\"4711\" serverkey=\"SK\">&quo", 0, {"Error loading data"}, "0", 0, 0},
+    {"EndsInsideUtf8",
+     "<CorvaneUpdater><resp id=\"4711\" serverkey=\"SK\">AUTH_OK\xF4",
+     0,
+     {"Error loading data"},
+     "0",
+     0,
+     0},
+    {"EndsInsideEntity",
+     "<CorvaneUpdater><resp id=\"4711\" serverkey=\"SK\">&quo",
+     0,
+     {"Error loading data"},
+     "0",
+     0,
+     0},
     {"NoServerKey", Answer(R"(<resp id="4711">AUTH_OK</resp>)"), -1, {"Error: data sync-s null"}, "0", 0, 0},
 };
 
@@ -101,13 +136,13 @@ class FileListTest : public ::testing::Test {
 };
 
 TEST_F(FileListTest, HandsOverEachEntryWithItsAttributesOrDefaults) {
-  const std::string answer = Answer(
-      R"(<resp id="2222" serverkey="NEW" cred="9"><loc p="/fw/nf04"/>)"
-      R"(<file name="a.hex" size="1234" fileid="11" type="10" price="5" path="/fw"/>)"
-      R"(<file name="skipped" size="1"/>)"
-      R"(<other fileid="99"/>)"
-      R"(<file fileid="12"/>)"
-      R"(</resp>)");
+  const std::string answer =
+      Answer(R"(<resp id="2222" serverkey="NEW" cred="9"><loc p="/fw/nf04"/>)"
+             R"(<file name="a.hex" size="1234" fileid="11" type="10" price="5" path="/fw"/>)"
+             R"(<file name="skipped" size="1"/>)"
+             R"(<other fileid="99"/>)"
+             R"(<file fileid="12"/>)"
+             R"(</resp>)");
   EXPECT_EQ(7, Parse(answer));
   EXPECT_EQ("NEW", ServerKey);
   EXPECT_EQ("/fw/nf04", CurrentPath);
@@ -175,8 +210,8 @@ TEST(FileTypeCodeTest, DecodesTheFirstTwoCharacters) {
     int result;
     int linkKind;
   };
-  const Case cases[] = {{"1", 0, 0},  {"", 0, 0},   {"10", 1, 0},  {"1x", 1, 0}, {"00", 2, 0},
-                        {"L0", 3, 4}, {"L1", 3, 5}, {"LX", 3, 0},  {"X0", 0, 0}, {"L1x", 3, 5}};
+  const Case cases[] = {{"1", 0, 0},  {"", 0, 0},   {"10", 1, 0}, {"1x", 1, 0}, {"00", 2, 0},
+                        {"L0", 3, 4}, {"L1", 3, 5}, {"LX", 3, 0}, {"X0", 0, 0}, {"L1x", 3, 5}};
   for (const Case& c : cases) {
     FileInfo e;
     e.Type = c.type;

@@ -1,5 +1,3 @@
-#include "serverclient/ClientState.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -7,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "serverclient/ClientState.h"
 #include "serverclient/CountryTable.h"
 #include "serverclient/DeviceInfoCopy.h"
 
@@ -104,11 +103,20 @@ TEST(CountryTableTest, NamesSelectTheirCodes) {
     const char* code;
   };
   const Case cases[] = {
-      {"Afghanistan", 0, "AF"},     {"Congo", 0, "CD"},          {"Congo the", 0, "CG"},
-      {"Korea", 0, "KP"},           {"Korea", 1, "KR"},          {"Saint Martin", 0, "MF"},
-      {"Netherlands Antilles", 0, "AN"}, {"Cote d\"Ivoire", 0, "CI"}, {"United, States of America", 0, "US"},
-      {"United Kingdom", 0, "GB"},  {"Aland Islands", 0, "AX"},  {"Zimbabwe", 0, "ZW"},
-      {"Faroe Islands", 0, "FO"},   {"Falkland Islands (Malvinas)", 0, "FK"},
+      {"Afghanistan", 0, "AF"},
+      {"Congo", 0, "CD"},
+      {"Congo the", 0, "CG"},
+      {"Korea", 0, "KP"},
+      {"Korea", 1, "KR"},
+      {"Saint Martin", 0, "MF"},
+      {"Netherlands Antilles", 0, "AN"},
+      {"Cote d\"Ivoire", 0, "CI"},
+      {"United, States of America", 0, "US"},
+      {"United Kingdom", 0, "GB"},
+      {"Aland Islands", 0, "AX"},
+      {"Zimbabwe", 0, "ZW"},
+      {"Faroe Islands", 0, "FO"},
+      {"Falkland Islands (Malvinas)", 0, "FK"},
   };
   for (const Case& c : cases) {
     const int i = IndexOf(c.name, c.occurrence);
@@ -124,7 +132,8 @@ TEST(CountryTableTest, TableHas246DistinctCodesInTheNamesOrder) {
   for (size_t i = 0; i < CountryCount; ++i) {
     const std::string code = CountryCodes[i];
     ASSERT_EQ(2u, code.size()) << i;
-    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(code[0])) && std::isupper(static_cast<unsigned char>(code[1])));
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(code[0])) &&
+                std::isupper(static_cast<unsigned char>(code[1])));
     codes.insert(code);
   }
   EXPECT_EQ(246u, codes.size());

@@ -1,5 +1,3 @@
-#include "serverclient/Envelope.h"
-
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "serverclient/ClientState.h"
+#include "serverclient/Envelope.h"
 
 namespace NivexClient {
 namespace {
@@ -20,7 +19,9 @@ void PutU32(MemoryStream& s, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) s[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-MemoryStream Bytes(const std::string& s) { return MemoryStream(s.begin(), s.end()); }
+MemoryStream Bytes(const std::string& s) {
+  return MemoryStream(s.begin(), s.end());
+}
 
 // Triple DES (EDE, three keys) ECB decryption by OpenSSL, independent of the client's own cipher.
 MemoryStream OpenSslDes3Decrypt(const uint8_t key[24], const uint8_t* data, size_t size) {
@@ -37,7 +38,9 @@ MemoryStream OpenSslDes3Decrypt(const uint8_t key[24], const uint8_t* data, size
 }
 
 std::vector<unsigned> pauses;
-void RecordPause(unsigned ms) { pauses.push_back(ms); }
+void RecordPause(unsigned ms) {
+  pauses.push_back(ms);
+}
 
 class EnvelopeTest : public ::testing::Test {
  protected:
@@ -86,7 +89,8 @@ TEST_P(EnvelopeLengthTest, HeaderAndBodyMatchTheLayoutAndReadBack) {
 }
 
 // 0: the empty document becomes 62 bytes; 8 gets a body of 16; 13 gets 3 bytes of padding.
-INSTANTIATE_TEST_SUITE_P(Lengths, EnvelopeLengthTest, ::testing::Values(0u, 1u, 7u, 8u, 13u, 16u, 1000u, 65537u));
+INSTANTIATE_TEST_SUITE_P(Lengths, EnvelopeLengthTest,
+                         ::testing::Values(0u, 1u, 7u, 8u, 13u, 16u, 1000u, 65537u));
 
 TEST_F(EnvelopeTest, EncryptPadsAndEncryptsTheInputInPlaceAndPausesTwice) {
   MemoryStream in = Bytes("0123456789abc"), out;
@@ -100,9 +104,11 @@ TEST_F(EnvelopeTest, EncryptPadsAndEncryptsTheInputInPlaceAndPausesTwice) {
 TEST_F(EnvelopeTest, TwoEnvelopesOfOneDocumentDifferEverywhereButTheLength) {
   const MemoryStream a = Seal("<doc/>"), b = Seal("<doc/>");
   ASSERT_EQ(a.size(), b.size());
-  EXPECT_NE(U32(a, 2), U32(b, 2));                                                  // R
-  EXPECT_NE(MemoryStream(a.begin() + 14, a.begin() + 38), MemoryStream(b.begin() + 14, b.begin() + 38));  // key
-  EXPECT_NE(MemoryStream(a.begin() + 38, a.begin() + 54), MemoryStream(b.begin() + 38, b.begin() + 54));  // filler
+  EXPECT_NE(U32(a, 2), U32(b, 2));  // R
+  EXPECT_NE(MemoryStream(a.begin() + 14, a.begin() + 38),
+            MemoryStream(b.begin() + 14, b.begin() + 38));  // key
+  EXPECT_NE(MemoryStream(a.begin() + 38, a.begin() + 54),
+            MemoryStream(b.begin() + 38, b.begin() + 54));                                  // filler
   EXPECT_NE(MemoryStream(a.begin() + 54, a.end()), MemoryStream(b.begin() + 54, b.end()));  // body
 }
 

@@ -57,7 +57,8 @@ std::string LoopbackServer::ReadHttpRequest(int fd) {
       if (headEnd != std::string::npos) {
         headEnd += 4;
         const size_t cl = data.find("Content-Length: ");
-        if (cl != std::string::npos && cl < headEnd) need = std::strtoull(data.c_str() + cl + 16, nullptr, 10);
+        if (cl != std::string::npos && cl < headEnd)
+          need = std::strtoull(data.c_str() + cl + 16, nullptr, 10);
       }
     }
     if (headEnd != std::string::npos && data.size() >= headEnd + need) return data;
@@ -90,7 +91,8 @@ TempDir::~TempDir() {
 
 std::vector<std::string> TempDir::Entries() const {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(path_))
+    names.push_back(e.path().filename().string());
   return names;
 }
 

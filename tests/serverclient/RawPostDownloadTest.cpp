@@ -1,8 +1,5 @@
-#include "serverclient/RawPostDownload.h"
-
-#include <sys/socket.h>
-
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +10,7 @@
 
 #include "LoopbackServer.h"
 #include "serverclient/ClientState.h"
+#include "serverclient/RawPostDownload.h"
 
 namespace NivexClient {
 namespace {
@@ -33,7 +31,8 @@ std::string Payload(size_t n) {
   return s;
 }
 
-const std::string OkHeader = "HTTP/1.1 200 OK\r\nServer: test\r\nContent-Type: application/octet-stream\r\n\r\n";
+const std::string OkHeader =
+    "HTTP/1.1 200 OK\r\nServer: test\r\nContent-Type: application/octet-stream\r\n\r\n";
 
 class RawPostDownloadTest : public ::testing::Test {
  protected:
@@ -133,8 +132,8 @@ const AnswerCase answerCases[] = {
     {"SizeTooBig", OkHeader + "1 x\r\n99999999999||\r\nabc", false, 7, false},
     {"StatusNeverEnds", OkHeader + "1 x\r\n3", false, 7, false},
     {"StatusTooLong", OkHeader + "1 " + std::string(3000, 'x') + "\r\n3||\r\nabc", false, 7, false},
-    {"HeaderTooLong", "HTTP/1.1 200 OK\r\nX: " + std::string(2100, 'y') + "\r\n\r\n1 x\r\n3||\r\nabc", false, 7,
-     false},
+    {"HeaderTooLong", "HTTP/1.1 200 OK\r\nX: " + std::string(2100, 'y') + "\r\n\r\n1 x\r\n3||\r\nabc", false,
+     7, false},
     {"HeaderNeverEnds", "HTTP/1.1 200 OK\r\n", false, 7, false},
     {"NothingAtAll", "", false, 7, false},
     {"StallInHeader", "HTTP/1.1 200 OK\r\n", true, 7, false},

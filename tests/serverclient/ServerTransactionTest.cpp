@@ -1,5 +1,3 @@
-#include "serverclient/ServerTransaction.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +11,7 @@
 #include "serverclient/AnswerParsers.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
+#include "serverclient/ServerTransaction.h"
 #include "serverclient/XmlCommands.h"
 
 namespace NivexClient {
@@ -26,8 +25,12 @@ using Texts = std::vector<std::string>;
 
 void NoPause(unsigned) {}
 
-MemoryStream Bytes(const std::string& s) { return MemoryStream(s.begin(), s.end()); }
-std::string Text(const MemoryStream& s) { return std::string(s.begin(), s.end()); }
+MemoryStream Bytes(const std::string& s) {
+  return MemoryStream(s.begin(), s.end());
+}
+std::string Text(const MemoryStream& s) {
+  return std::string(s.begin(), s.end());
+}
 
 std::string Seal(const std::string& doc) {
   MemoryStream in = Bytes(doc), out;
@@ -42,9 +45,9 @@ std::string HttpAnswer(const std::string& body, const std::string& status = "200
 
 // What the server saw of one request.
 struct Seen {
-  std::string head;      // request line and header lines
-  std::string partHead;  // the part's header lines
-  std::string part;      // the part's content: the envelope or the plain document
+  std::string head;               // request line and header lines
+  std::string partHead;           // the part's header lines
+  std::string part;               // the part's content: the envelope or the plain document
   std::string Document() const {  // the plain request document
     if (CryptMode == 0) return part;
     MemoryStream env = Bytes(part), doc;
@@ -112,19 +115,24 @@ class ServerTransactionTest : public ::testing::Test {
 };
 
 TEST_F(ServerTransactionTest, AuthTravelsInTheEnvelopeBothWays) {
+  // The answer echoes the id the request carried.
   Serve([](const Seen& s) {
-    return HttpAnswer(Seal(R"(<CorvaneUpdater><resp id=")" + RequestId + R"(" serverkey="NEWKEY">AUTH_OK</resp></CorvaneUpdater>)"));
-    (void)s;
+    const std::string doc = s.Document();
+    const size_t at = doc.find(" id=\"") + 5;
+    const std::string id = doc.substr(at, doc.find('"', at) - at);
+    return HttpAnswer(Seal(R"(<CorvaneUpdater><resp id=")" + id +
+                           R"(" serverkey="NEWKEY">AUTH_OK</resp></CorvaneUpdater>)"));
   });
   std::string answer = "stale";
   ASSERT_EQ(0, RunServerCommand(CmdAuth, answer, nullptr, true, nullptr));
   const std::vector<Seen> seen = Finish();
   ASSERT_EQ(1u, seen.size());
   std::string id = RequestId;
-  EXPECT_EQ(XmlRequestHead() + R"(<cmd type="AUTH" id=")" + id +
-                R"(" processor_model="PM" pid="NF04" serial="12345678" reseller="R" date="01-02-2020"></cmd>)" +
-                XmlRequestTail(),
-            seen[0].Document());
+  EXPECT_EQ(
+      XmlRequestHead() + R"(<cmd type="AUTH" id=")" + id +
+          R"(" processor_model="PM" pid="NF04" serial="12345678" reseller="R" date="01-02-2020"></cmd>)" +
+          XmlRequestTail(),
+      seen[0].Document());
   EXPECT_EQ(0u, seen[0].head.find("POST //support/api_support.php HTTP/1.1\r\n"));
   // One part named data, file name file, whose type is the form's own content type.
   const size_t ct = seen[0].head.find("Content-Type: multipart/form-data; boundary=");
@@ -256,7 +264,8 @@ TEST_F(ServerTransactionTest, DownloadServerFileTakesTheFileRoadWithTheEnvelope)
   TempDir dir;
   Serve([](const Seen& s) {
     const std::string doc = s.Document();
-    if (doc.find("<cmd type=\"GETFILE\"") == std::string::npos) return std::string("HTTP/1.1 400 Bad\r\n\r\n");
+    if (doc.find("<cmd type=\"GETFILE\"") == std::string::npos)
+      return std::string("HTTP/1.1 400 Bad\r\n\r\n");
     return std::string("HTTP/1.1 200 OK\r\n\r\n1 ok\r\n5||\r\nhello");
   });
   stProgress progress{};
@@ -280,8 +289,8 @@ TEST(IsErrorAnswerTest, RecognisesTheServersErrorForm) {
     const char* bytes;
     int result;
   };
-  const Case cases[] = {{"", 1},          {"EC1::", 2},        {"EC1::x", 3},     {"EC12::", 3},
-                        {"EC12::msg", 3}, {"EC123::msg", 0},   {"ec1::x", 0},     {"XEC1::x", 0},
+  const Case cases[] = {{"", 1},          {"EC1::", 2},           {"EC1::x", 3}, {"EC12::", 3},
+                        {"EC12::msg", 3}, {"EC123::msg", 0},      {"ec1::x", 0}, {"XEC1::x", 0},
                         {"EC1:x:", 0},    {"<CorvaneUpdater>", 0}};
   for (const Case& c : cases) {
     const std::string s = c.bytes;

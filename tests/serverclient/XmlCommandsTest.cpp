@@ -1,5 +1,3 @@
-#include "serverclient/XmlCommands.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "serverclient/ClientState.h"
+#include "serverclient/XmlCommands.h"
 
 namespace NivexClient {
 namespace {
@@ -43,7 +42,9 @@ struct BuilderCase {
   bool emptiesFolderName;
 };
 
-std::string BuildSearchAbc(std::string& id) { return BuildSearchCmd(id, "a\"b"); }
+std::string BuildSearchAbc(std::string& id) {
+  return BuildSearchCmd(id, "a\"b");
+}
 
 const BuilderCase builderCases[] = {
     {"AUTH", &BuildAuthCmd,

@@ -1,11 +1,8 @@
-#include "platform/tcp/TcpClient.h"
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "LoopbackServer.h"
+#include "platform/tcp/TcpClient.h"
 
 namespace platform::tcp {
 namespace {
