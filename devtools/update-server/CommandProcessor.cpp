@@ -23,12 +23,23 @@ std::string Escape(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -113,8 +124,10 @@ CommandProcessor::CommandProcessor(ServerData data) : data_(std::move(data)) {
 
 void CommandProcessor::SetFault(ServerFault fault, const std::string& command) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (fault == ServerFault::None) faults_.clear();
-  else faults_[command] = fault;
+  if (fault == ServerFault::None)
+    faults_.clear();
+  else
+    faults_[command] = fault;
 }
 
 ServerFault CommandProcessor::FaultFor(const std::string& command) {
@@ -161,7 +174,8 @@ ServerAnswer CommandProcessor::Handle(const std::string& request, bool fileRoad)
   return Dispatch(req, fileRoad, enveloped, FaultFor(req.Command));
 }
 
-ServerAnswer CommandProcessor::Dispatch(const Request& req, bool fileRoad, bool enveloped, ServerFault fault) {
+ServerAnswer CommandProcessor::Dispatch(const Request& req, bool fileRoad, bool enveloped,
+                                        ServerFault fault) {
   const std::string id = fault == ServerFault::WrongRequestId ? OtherId(req.Id) : req.Id;
   ServerAnswer answer;
   bool envelopeAllowed = true;
@@ -197,7 +211,8 @@ ServerAnswer CommandProcessor::Dispatch(const Request& req, bool fileRoad, bool 
       answer.ContentType = "text/plain";
     } else {
       // A changed body byte makes the client's CRC-32 check fail.
-      if (fault == ServerFault::BrokenCrc && sealed.size() > 54) sealed[54] = static_cast<char>(sealed[54] ^ 0x5A);
+      if (fault == ServerFault::BrokenCrc && sealed.size() > 54)
+        sealed[54] = static_cast<char>(sealed[54] ^ 0x5A);
       answer.Body = std::move(sealed);
       answer.ContentType = "application/octet-stream";
     }
@@ -262,7 +277,8 @@ std::string CommandProcessor::Register(const Request& req, const std::string& id
   if (name.empty() || name.size() > 64 || !ValidEmail(mail) || password.empty() || password.size() > 64 ||
       !ValidCountry(country))
     return AuthDocument(id, key, "REG_ERROR_DATA");
-  if (box != boxes_.end() && box->second.State == BoxState::Known) return AuthDocument(id, key, "REGISTER_ALREADY");
+  if (box != boxes_.end() && box->second.State == BoxState::Known)
+    return AuthDocument(id, key, "REGISTER_ALREADY");
   const auto owner = owners_.find(mail);
   if (owner != owners_.end()) {
     // The e-mail names an owner already: only that owner (right password) may add a box.
@@ -370,7 +386,8 @@ ServerAnswer CommandProcessor::GetFile(const Request& req, bool fileRoad) {
   Session s;
   if (!AuthorisedSession(req, s)) return refuse(kNotAuthorised, "Not authorised");
   const EntryRecord* file = data_.FindFile(req.Attr("fileid"));
-  if (!file || !data_.FolderVisible(file->FolderId, s.Product)) return refuse(kFileNotFound, "File not found");
+  if (!file || !data_.FolderVisible(file->FolderId, s.Product))
+    return refuse(kFileNotFound, "File not found");
   if (!ReadWholeFile(data_.FilePath(*file), a.Body)) return refuse(kFileNotFound, "File not found");
   return a;
 }

@@ -83,7 +83,7 @@ class CommandProcessor {
   ServerFault FaultFor(const std::string& command);
 
   ServerData data_;
-  std::mutex mutex_;  // guards everything below
+  std::mutex mutex_;                           // guards everything below
   std::map<std::string, BoxRecord> boxes_;     // by product + "|" + serial
   std::map<std::string, OwnerRecord> owners_;  // by e-mail
   std::map<std::string, Session> sessions_;    // by server key

@@ -30,9 +30,12 @@ bool FromHex(const std::string& hex, std::vector<unsigned char>& out) {
     for (size_t k = i; k < i + 2; ++k) {
       const char c = hex[k];
       v <<= 4;
-      if (c >= '0' && c <= '9') v |= c - '0';
-      else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-      else return false;
+      if (c >= '0' && c <= '9')
+        v |= c - '0';
+      else if (c >= 'a' && c <= 'f')
+        v |= c - 'a' + 10;
+      else
+        return false;
     }
     out.push_back(static_cast<unsigned char>(v));
   }
@@ -70,7 +73,8 @@ bool PasswordHash::Check(const std::string& password, const std::string& stored)
   const size_t c = stored.find('$', b + 1);
   if (c == std::string::npos) return false;
   const std::string iterText = stored.substr(a, b - a);
-  if (iterText.empty() || iterText.size() > 7 || iterText.find_first_not_of("0123456789") != std::string::npos)
+  if (iterText.empty() || iterText.size() > 7 ||
+      iterText.find_first_not_of("0123456789") != std::string::npos)
     return false;
   const int iterations = std::stoi(iterText);
   std::vector<unsigned char> salt, expected;

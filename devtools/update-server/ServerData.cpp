@@ -44,7 +44,9 @@ ServerData::Result ReadLines(const std::string& dir, const std::string& name, bo
   return ServerData::Ok;
 }
 
-std::string Where(const std::string& file, int line) { return file + " line " + std::to_string(line) + ": "; }
+std::string Where(const std::string& file, int line) {
+  return file + " line " + std::to_string(line) + ": ";
+}
 
 // A relative path that stays below its folder: no absolute path, no "..", no empty piece.
 bool SafeRelativePath(const std::string& p) {
@@ -117,9 +119,12 @@ ServerData::Result ServerData::Load(const std::string& dir, std::string& error) 
     b.Product = f[0];
     b.Serial = f[1];
     b.Owner = f[3];
-    if (f[2] == "known") b.State = BoxState::Known;
-    else if (f[2] == "unknown") b.State = BoxState::Unknown;
-    else if (f[2] == "blacklisted") b.State = BoxState::Blacklisted;
+    if (f[2] == "known")
+      b.State = BoxState::Known;
+    else if (f[2] == "unknown")
+      b.State = BoxState::Unknown;
+    else if (f[2] == "blacklisted")
+      b.State = BoxState::Blacklisted;
     else {
       error = Where("boxes.txt", n) + "state must be known, unknown or blacklisted";
       return BadLine;

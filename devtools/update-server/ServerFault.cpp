@@ -7,9 +7,12 @@ bool ParseServerFault(const std::string& text, ServerFault& out) {
     const char* Name;
     ServerFault Fault;
   } kNames[] = {
-      {"none", ServerFault::None},           {"error-answer", ServerFault::ErrorAnswer},
-      {"wrong-id", ServerFault::WrongRequestId}, {"broken-crc", ServerFault::BrokenCrc},
-      {"short-body", ServerFault::ShortBody}, {"early-close", ServerFault::EarlyClose},
+      {"none", ServerFault::None},
+      {"error-answer", ServerFault::ErrorAnswer},
+      {"wrong-id", ServerFault::WrongRequestId},
+      {"broken-crc", ServerFault::BrokenCrc},
+      {"short-body", ServerFault::ShortBody},
+      {"early-close", ServerFault::EarlyClose},
       {"stall", ServerFault::Stall},
   };
   for (const auto& n : kNames) {

@@ -24,12 +24,18 @@ constexpr const char kUpdaterPrefix[] = "/support/files/UPDATER/";
 
 const char* Reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Payload Too Large";
-    default: return "Error";
+    case 200:
+      return "OK";
+    case 400:
+      return "Bad Request";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 413:
+      return "Payload Too Large";
+    default:
+      return "Error";
   }
 }
 
@@ -44,7 +50,9 @@ bool SendAll(int fd, const char* data, size_t count) {
   }
   return true;
 }
-bool SendAll(int fd, const std::string& s) { return SendAll(fd, s.data(), s.size()); }
+bool SendAll(int fd, const std::string& s) {
+  return SendAll(fd, s.data(), s.size());
+}
 
 void SetTimeouts(int fd, std::chrono::milliseconds t) {
   timeval tv{};
@@ -66,7 +74,9 @@ ServerAnswer HttpError(int status, const std::string& body) {
 
 UpdateServer::UpdateServer(ServerData data) : processor_(std::move(data)) {}
 
-UpdateServer::~UpdateServer() { Stop(); }
+UpdateServer::~UpdateServer() {
+  Stop();
+}
 
 void UpdateServer::SetStallTime(std::chrono::milliseconds t) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -212,7 +222,7 @@ void UpdateServer::Serve(Connection* c, int fd) {
     }
   }
   if (status != HttpRequestParser::NeedMore) {
-    const ServerAnswer answer = Route(parser);
+    const ServerAnswer answer = Route(parser, status);
     SendAnswer(fd, answer);
   }
   std::lock_guard<std::mutex> lock(mutex_);
@@ -221,9 +231,10 @@ void UpdateServer::Serve(Connection* c, int fd) {
   c->Done = true;
 }
 
-ServerAnswer UpdateServer::Route(const HttpRequestParser& parser) {
-  if (parser.Request().Method.empty() || !parser.HeaderDone()) {
-    return HttpError(parser.Error().find("large") != std::string::npos ? 413 : 400,
+ServerAnswer UpdateServer::Route(const HttpRequestParser& parser, HttpRequestParser::Status status) {
+  if (status != HttpRequestParser::Complete) {
+    Log("request refused: " + parser.Error());
+    return HttpError(status == HttpRequestParser::TooLarge ? 413 : 400,
                      CommandProcessor::ErrorAnswer(CommandProcessor::kMalformedRequest, parser.Error()));
   }
   const HttpRequest& req = parser.Request();
@@ -232,11 +243,6 @@ ServerAnswer UpdateServer::Route(const HttpRequestParser& parser) {
   const size_t firstNonSlash = path.find_first_not_of('/');
   path = firstNonSlash == std::string::npos ? "/" : "/" + path.substr(firstNonSlash);
   const std::string what = req.Method + " " + path;
-  if (parser.Error().size()) {
-    Log(what + ": refused, " + parser.Error());
-    return HttpError(parser.Error().find("large") != std::string::npos ? 413 : 400,
-                     CommandProcessor::ErrorAnswer(CommandProcessor::kMalformedRequest, parser.Error()));
-  }
 
   if (path == kScriptPath) {
     if (req.Method != "POST") return HttpError(405, "Only POST");
@@ -253,7 +259,9 @@ ServerAnswer UpdateServer::Route(const HttpRequestParser& parser) {
     const bool fileRoad = boundary == kFileRoadBoundary;
     ServerAnswer a = processor_.Handle(part.Data, fileRoad);
     Log(what + " " + (a.Command.empty() ? "?" : a.Command) + (fileRoad ? " (file road)" : "") + ": " +
-        (a.Refused ? "refused" : a.Body.rfind("EC", 0) == 0 ? a.Body : "answered"));
+        (a.Refused                    ? "refused"
+         : a.Body.rfind("EC", 0) == 0 ? a.Body
+                                      : "answered"));
     return a;
   }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "devtools/update-server/CommandProcessor.h"
+#include "devtools/update-server/HttpRequest.h"
 #include "devtools/update-server/ServerData.h"
 #include "devtools/update-server/ServerFault.h"
 
@@ -65,7 +66,7 @@ class UpdateServer {
 
   void AcceptLoop();
   void Serve(Connection* c, int fd);
-  ServerAnswer Route(const class HttpRequestParser& parser);
+  ServerAnswer Route(const HttpRequestParser& parser, HttpRequestParser::Status status);
   void SendAnswer(int fd, const ServerAnswer& a);
   void Log(const std::string& line);
   void ReapFinished(bool all);

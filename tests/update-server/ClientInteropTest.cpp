@@ -22,7 +22,8 @@ namespace nc = NivexClient;
 
 namespace {
 
-constexpr int kAuth = 1, kRegister = 2, kFileList = 3, kGetFileToMemory = 4, kGetFileToFile = 6, kUpdaterList = 8;
+constexpr int kAuth = 1, kRegister = 2, kFileList = 3, kGetFileToMemory = 4, kGetFileToFile = 6,
+              kUpdaterList = 8;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -150,7 +151,8 @@ TEST_P(ClientInterop, DownloadRefusedForAnUnknownFile) {
   nc::SelectedFileId = "999";
   nc::stProgress progress{};
   const std::string target = scratch_.Path() + "/x.bin";
-  EXPECT_EQ(nc::DownloadServerFile(kGetFileToFile, target, &progress, false, nullptr), nc::RawDownloadRefused);
+  EXPECT_EQ(nc::DownloadServerFile(kGetFileToFile, target, &progress, false, nullptr),
+            nc::RawDownloadRefused);
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
@@ -185,18 +187,23 @@ TEST_P(ClientInterop, MisbehavioursReachTheClientAsItsFaults) {
   nc::stProgress progress{};
   const std::string target = scratch_.Path() + "/pkg.hex";
   server_->SetFault(ServerFault::ShortBody, "GETFILE");
-  EXPECT_EQ(nc::DownloadServerFile(kGetFileToFile, target, &progress, false, nullptr), nc::RawDownloadSizeMismatch);
+  EXPECT_EQ(nc::DownloadServerFile(kGetFileToFile, target, &progress, false, nullptr),
+            nc::RawDownloadSizeMismatch);
   server_->SetFault(ServerFault::EarlyClose, "GETFILE");
-  EXPECT_EQ(nc::DownloadServerFile(kGetFileToFile, target, &progress, false, nullptr), nc::RawDownloadProtocolFailed);
+  EXPECT_EQ(nc::DownloadServerFile(kGetFileToFile, target, &progress, false, nullptr),
+            nc::RawDownloadProtocolFailed);
 
   nc::RawDownloadTimeouts shortWaits;
   shortWaits.HeaderMs = 200;
   shortWaits.BodyMs = 200;
   nc::SetRawDownloadTimeouts(shortWaits);
   server_->SetFault(ServerFault::Stall, "GETFILE");
-  EXPECT_EQ(nc::DownloadServerFile(kGetFileToFile, target, &progress, false, nullptr), nc::RawDownloadProtocolFailed);
+  EXPECT_EQ(nc::DownloadServerFile(kGetFileToFile, target, &progress, false, nullptr),
+            nc::RawDownloadProtocolFailed);
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 INSTANTIATE_TEST_SUITE_P(CryptMode, ClientInterop, testing::Values(0, 1),
-                         [](const testing::TestParamInfo<int>& i) { return i.param ? "Enveloped" : "Plain"; });
+                         [](const testing::TestParamInfo<int>& i) {
+                           return i.param ? "Enveloped" : "Plain";
+                         });

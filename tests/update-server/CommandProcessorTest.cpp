@@ -63,14 +63,15 @@ TEST_F(CommandProcessorTest, AuthAnswersByWhatTheServerKnowsOfTheBox) {
     BoxId Box;
     const char* Code;
   } cases[] = {
-      {Box("NF04", "00004711"), "AUTH_OK"},     {Box("NF04", "00004712"), "AUTH_KO"},
-      {Box("NF04", "12345678"), "AUTH_KO"},     {Box("NF04", "00000666"), "BLACKLIST"},
+      {Box("NF04", "00004711"), "AUTH_OK"}, {Box("NF04", "00004712"), "AUTH_KO"},
+      {Box("NF04", "12345678"), "AUTH_KO"}, {Box("NF04", "00000666"), "BLACKLIST"},
       {Box("NF05", "00004711"), "AUTH_KO"},  // the serial of another product's box
   };
   for (const auto& c : cases) {
     const ServerAnswer a = Ask(servertest::AuthCmd("4321", c.Box));
-    EXPECT_EQ(a.Body, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CorvaneUpdater><resp id=\"4321\" serverkey=\"" +
-                          AttrOf(a.Body, "serverkey") + "\">" + c.Code + "</resp></CorvaneUpdater>");
+    EXPECT_EQ(a.Body,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CorvaneUpdater><resp id=\"4321\" serverkey=\"" +
+                  AttrOf(a.Body, "serverkey") + "\">" + c.Code + "</resp></CorvaneUpdater>");
     EXPECT_EQ(AttrOf(a.Body, "serverkey").size(), 16u) << c.Code;
   }
   EXPECT_NE(Key(Box("NF04", "00004711")), Key(Box("NF04", "00004711")));  // a fresh key per AUTH
@@ -81,7 +82,8 @@ TEST_F(CommandProcessorTest, RegistrationMakesAnUnknownBoxKnown) {
   const std::string key = Key(box, "AUTH_KO");
   EXPECT_EQ(AttrOf(Ask(servertest::FileListCmd("1001", key, "0", box)).Body, "id"), "");  // not yet
 
-  const ServerAnswer reg = Ask(servertest::RegisterCmd("1002", key, "Ana & Bo <x>", "ana@example.com", "pw'\"", "ES", box));
+  const ServerAnswer reg =
+      Ask(servertest::RegisterCmd("1002", key, "Ana & Bo <x>", "ana@example.com", "pw'\"", "ES", box));
   EXPECT_EQ(RespText(reg.Body), "REGISTER_OK");
   EXPECT_EQ(AttrOf(reg.Body, "id"), "1002");
   EXPECT_EQ(AttrOf(reg.Body, "serverkey"), key);
@@ -91,8 +93,8 @@ TEST_F(CommandProcessorTest, RegistrationMakesAnUnknownBoxKnown) {
 
   // The same owner adds a second box with the password (escaped on the wire, as sent).
   const BoxId second = Box("NF04", "00009999");
-  EXPECT_EQ(RespText(Ask(servertest::RegisterCmd("1004", Key(second, "AUTH_KO"), "Ana", "ana@example.com", "pw'\"",
-                                                 "ES", second))
+  EXPECT_EQ(RespText(Ask(servertest::RegisterCmd("1004", Key(second, "AUTH_KO"), "Ana", "ana@example.com",
+                                                 "pw'\"", "ES", second))
                          .Body),
             "REGISTER_OK");
 }
@@ -105,7 +107,8 @@ TEST_F(CommandProcessorTest, RegistrationRefusals) {
     std::string Cmd;
     const char* Code;
   } cases[] = {
-      {"key never handed out", servertest::RegisterCmd("1", "0", "A", "a@b.cde", "p", "ES", unknown), "REG_ERROR_KEY"},
+      {"key never handed out", servertest::RegisterCmd("1", "0", "A", "a@b.cde", "p", "ES", unknown),
+       "REG_ERROR_KEY"},
       {"key of another box", servertest::RegisterCmd("1", key, "A", "a@b.cde", "p", "ES", Box("NF04", "1")),
        "REG_ERROR_KEY"},
       {"empty name", servertest::RegisterCmd("1", key, "", "a@b.cde", "p", "ES", unknown), "REG_ERROR_DATA"},
@@ -114,12 +117,15 @@ TEST_F(CommandProcessorTest, RegistrationRefusals) {
       {"password", servertest::RegisterCmd("1", key, "A", "a@b.cde", "", "ES", unknown), "REG_ERROR_DATA"},
       {"country", servertest::RegisterCmd("1", key, "A", "a@b.cde", "p", "es", unknown), "REG_ERROR_DATA"},
       {"owner's e-mail, wrong password",
-       servertest::RegisterCmd("1", key, "A", "demo.owner@example.com", "guess", "ES", unknown), "REGISTER_ALREADY"},
-      {"known box", servertest::RegisterCmd("1", Key(Box("NF04", "00004711")), "A", "a@b.cde", "p", "ES",
-                                            Box("NF04", "00004711")),
+       servertest::RegisterCmd("1", key, "A", "demo.owner@example.com", "guess", "ES", unknown),
        "REGISTER_ALREADY"},
-      {"blacklisted box", servertest::RegisterCmd("1", Key(Box("NF04", "00000666"), "BLACKLIST"), "A", "a@b.cde", "p",
-                                                  "ES", Box("NF04", "00000666")),
+      {"known box",
+       servertest::RegisterCmd("1", Key(Box("NF04", "00004711")), "A", "a@b.cde", "p", "ES",
+                               Box("NF04", "00004711")),
+       "REGISTER_ALREADY"},
+      {"blacklisted box",
+       servertest::RegisterCmd("1", Key(Box("NF04", "00000666"), "BLACKLIST"), "A", "a@b.cde", "p", "ES",
+                               Box("NF04", "00000666")),
        "REG_ERROR_BLOCKED"},
   };
   for (const auto& c : cases) EXPECT_EQ(RespText(Ask(c.Cmd).Body), c.Code) << c.Why;
@@ -147,8 +153,9 @@ TEST_F(CommandProcessorTest, FileListShowsTheBoxsFoldersFilesAndLinks) {
                           std::to_string(ReadDemoFile("NF04/NF04_firmware_1.0.0.hex").size()) +
                           "\" fileid=\"101\" type=\"10\""),
             std::string::npos);
-  EXPECT_NE(sub.Body.find("name=\"Beta\" size=\"0\" fileid=\"11\" type=\"00\" price=\"0\" path=\"NF04/Beta\""),
-            std::string::npos);
+  EXPECT_NE(
+      sub.Body.find("name=\"Beta\" size=\"0\" fileid=\"11\" type=\"00\" price=\"0\" path=\"NF04/Beta\""),
+      std::string::npos);
   EXPECT_NE(sub.Body.find("name=\"..\" size=\"0\" fileid=\"0\" type=\"L1\""), std::string::npos);
 }
 
@@ -163,7 +170,8 @@ TEST_F(CommandProcessorTest, FileListRefusals) {
       {"another product's folder", servertest::FileListCmd("1", key, "20", box), "EC07::Folder not found"},
       {"no such folder", servertest::FileListCmd("1", key, "77", box), "EC07::Folder not found"},
       {"no key", servertest::FileListCmd("1", "0", "0", box), "EC06::Not authorised"},
-      {"key of an unknown box", servertest::FileListCmd("1", Key(Box("NF04", "5"), "AUTH_KO"), "0", Box("NF04", "5")),
+      {"key of an unknown box",
+       servertest::FileListCmd("1", Key(Box("NF04", "5"), "AUTH_KO"), "0", Box("NF04", "5")),
        "EC06::Not authorised"},
       {"key with another serial", servertest::FileListCmd("1", key, "0", Box("NF04", "00004712")),
        "EC06::Not authorised"},
@@ -219,8 +227,9 @@ TEST_F(CommandProcessorTest, EnvelopedRequestsGetEnvelopedAnswersButFilesAndErro
   EXPECT_EQ(AttrOf(plain, "id"), "5555");
   const std::string key = AttrOf(plain, "serverkey");
 
-  for (const std::string& cmd : {servertest::FileListCmd("1", key, "0", box), servertest::UpdaterListCmd("1", "0", box),
-                                 servertest::SearchCmd("1", key, "", box)}) {
+  for (const std::string& cmd :
+       {servertest::FileListCmd("1", key, "0", box), servertest::UpdaterListCmd("1", "0", box),
+        servertest::SearchCmd("1", key, "", box)}) {
     ASSERT_EQ(EnvelopeCodec::Seal(Document(cmd), sealed), 0);
     EXPECT_EQ(EnvelopeCodec::Open(processor_->Handle(sealed, false).Body, plain), 0) << cmd;
     EXPECT_EQ(AttrOf(plain, "id"), "1");
@@ -239,7 +248,8 @@ TEST_F(CommandProcessorTest, AnEnvelopeThatBeginsWithALessThanSignIsStillAnEnvel
   // The first byte of an envelope is random: about one in 256 begins with '<'.
   const std::string doc = Document(servertest::AuthCmd("6543", BoxId{}));
   std::string sealed;
-  for (int i = 0; i < 20000 && (sealed.empty() || sealed[0] != '<'); ++i) ASSERT_EQ(EnvelopeCodec::Seal(doc, sealed), 0);
+  for (int i = 0; i < 20000 && (sealed.empty() || sealed[0] != '<'); ++i)
+    ASSERT_EQ(EnvelopeCodec::Seal(doc, sealed), 0);
   ASSERT_EQ(sealed[0], '<');
   std::string plain;
   ASSERT_EQ(EnvelopeCodec::Open(processor_->Handle(sealed, false).Body, plain), 0);

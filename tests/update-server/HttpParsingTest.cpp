@@ -18,7 +18,8 @@ const std::string kBinary("\x00\xff\r\n--\r\n\r\n-----x\r\n", 18);
 }  // namespace
 
 TEST(HttpRequestParser, ReadsBothRoadsWholeOrByteByByte) {
-  for (const std::string& wire : {servertest::FileRoadRequest(kBinary), servertest::ClientRoadRequest(kBinary)}) {
+  for (const std::string& wire :
+       {servertest::FileRoadRequest(kBinary), servertest::ClientRoadRequest(kBinary)}) {
     for (size_t step : {wire.size(), size_t{1}, size_t{7}}) {
       HttpRequestParser p;
       HttpRequestParser::Status s = HttpRequestParser::NeedMore;
@@ -64,7 +65,9 @@ struct BadRequestCase {
   HttpRequestParser::Status Expected;
 };
 
-void PrintTo(const BadRequestCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const BadRequestCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class DamagedHttpRequest : public testing::TestWithParam<BadRequestCase> {};
 
@@ -81,11 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadRequestCase{"NoTarget", "POST\r\n\r\n", HttpRequestParser::Bad},
         BadRequestCase{"Version", "POST / HTTP/2\r\nContent-Length: 0\r\n\r\n", HttpRequestParser::Bad},
-        BadRequestCase{"RelativeTarget", "POST x HTTP/1.1\r\nContent-Length: 0\r\n\r\n", HttpRequestParser::Bad},
+        BadRequestCase{"RelativeTarget", "POST x HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
+                       HttpRequestParser::Bad},
         BadRequestCase{"HeaderWithoutColon", "POST / HTTP/1.1\r\nbroken\r\n\r\n", HttpRequestParser::Bad},
         BadRequestCase{"PostWithoutLength", "POST / HTTP/1.1\r\nHost: x\r\n\r\n", HttpRequestParser::Bad},
-        BadRequestCase{"Chunked", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", HttpRequestParser::Bad},
-        BadRequestCase{"NegativeLength", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n", HttpRequestParser::Bad},
+        BadRequestCase{"Chunked", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n",
+                       HttpRequestParser::Bad},
+        BadRequestCase{"NegativeLength", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n",
+                       HttpRequestParser::Bad},
         BadRequestCase{"HugeBody", "POST / HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n",
                        HttpRequestParser::TooLarge},
         BadRequestCase{"EndlessHeader", "GET / HTTP/1.1\r\nX: " + std::string(20000, 'a'),
@@ -109,10 +115,12 @@ TEST(MultipartForm, RefusesEachKindOfDamage) {
   const std::string ok = "multipart/form-data; boundary=b1";
   const std::string part = "--b1\r\nContent-Disposition: form-data; name=\"data\"\r\n\r\nx";
   FormPart out;
-  EXPECT_EQ(MultipartForm::FindPart("text/plain", part + "\r\n--b1--", "data", out), MultipartForm::NotMultipart);
+  EXPECT_EQ(MultipartForm::FindPart("text/plain", part + "\r\n--b1--", "data", out),
+            MultipartForm::NotMultipart);
   EXPECT_EQ(MultipartForm::FindPart("multipart/form-data", part, "data", out), MultipartForm::NotMultipart);
   EXPECT_EQ(MultipartForm::FindPart(ok, "", "data", out), MultipartForm::Malformed);
-  EXPECT_EQ(MultipartForm::FindPart(ok, part, "data", out), MultipartForm::Malformed);  // no closing delimiter
+  EXPECT_EQ(MultipartForm::FindPart(ok, part, "data", out),
+            MultipartForm::Malformed);  // no closing delimiter
   EXPECT_EQ(MultipartForm::FindPart(ok, "--b1XX\r\n\r\nx\r\n--b1--", "data", out), MultipartForm::Malformed);
   EXPECT_EQ(MultipartForm::FindPart(ok, "--b1\r\nno colon here\r\n\r\nx\r\n--b1--", "data", out),
             MultipartForm::Malformed);

@@ -65,7 +65,9 @@ struct DamagedCase {
   const char* Mentions;  // part of the error line
 };
 
-void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class DamagedDataFolder : public testing::TestWithParam<DamagedCase> {};
 
@@ -83,9 +85,12 @@ TEST_P(DamagedDataFolder, IsRefusedWithFileAndLine) {
   ASSERT_EQ(d.Load(dir.Path(), error), ServerData::Ok) << error;
 
   std::string path = dir.Path();
-  if (std::string(c.File) == "-") std::filesystem::remove(dir.Path() + "/boxes.txt");
-  else if (std::string(c.File).empty()) path += "/missing";
-  else dir.Write(c.File, c.Content);
+  if (std::string(c.File) == "-")
+    std::filesystem::remove(dir.Path() + "/boxes.txt");
+  else if (std::string(c.File).empty())
+    path += "/missing";
+  else
+    dir.Write(c.File, c.Content);
   EXPECT_EQ(d.Load(path, error), c.Expected);
   EXPECT_NE(error.find(c.Mentions), std::string::npos) << error;
   EXPECT_TRUE(d.Boxes().empty());  // nothing kept of a refused folder
@@ -99,23 +104,26 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"BoxFieldsMissing", "boxes.txt", "# c\nNF04|1|known\n", ServerData::BadLine, "line 2"},
         DamagedCase{"BoxState", "boxes.txt", "NF04|1|lost|\n", ServerData::BadLine, "state"},
         DamagedCase{"BoxOwner", "boxes.txt", "NF04|1|known|x@y.zz\n", ServerData::BadReference, "owner"},
-        DamagedCase{"BoxTwice", "boxes.txt", "NF04|1|known|\nNF04|1|unknown|\n", ServerData::BadReference, "twice"},
+        DamagedCase{"BoxTwice", "boxes.txt", "NF04|1|known|\nNF04|1|unknown|\n", ServerData::BadReference,
+                    "twice"},
         DamagedCase{"OwnerPlainPassword", "owners.txt", "a@b.cd|A|ES|secret\n", ServerData::BadLine, "hash"},
         DamagedCase{"CatalogueKind", "catalogue.txt", "shelf|1|0|x\n", ServerData::BadLine, "line 1"},
         DamagedCase{"ParentAfterChild", "catalogue.txt", "folder|11|10|G|\nfolder|10|0|F|\n",
                     ServerData::BadReference, "parent"},
         DamagedCase{"OwnParent", "catalogue.txt", "folder|10|10|F|\n", ServerData::BadReference, "parent"},
-        DamagedCase{"FolderTwice", "catalogue.txt", "folder|10|0|F|\nfolder|10|0|G|\n", ServerData::BadReference,
-                    "twice"},
-        DamagedCase{"PathLeavesFiles", "catalogue.txt", "file|1|0|10|0|../owners.txt\n", ServerData::BadReference,
-                    "below files/"},
-        DamagedCase{"AbsolutePath", "catalogue.txt", "file|1|0|10|0|/etc/hostname\n", ServerData::BadReference,
-                    "below files/"},
-        DamagedCase{"FileMissing", "catalogue.txt", "file|1|0|10|0|y.hex\n", ServerData::BadReference, "no file"},
+        DamagedCase{"FolderTwice", "catalogue.txt", "folder|10|0|F|\nfolder|10|0|G|\n",
+                    ServerData::BadReference, "twice"},
+        DamagedCase{"PathLeavesFiles", "catalogue.txt", "file|1|0|10|0|../owners.txt\n",
+                    ServerData::BadReference, "below files/"},
+        DamagedCase{"AbsolutePath", "catalogue.txt", "file|1|0|10|0|/etc/hostname\n",
+                    ServerData::BadReference, "below files/"},
+        DamagedCase{"FileMissing", "catalogue.txt", "file|1|0|10|0|y.hex\n", ServerData::BadReference,
+                    "no file"},
         DamagedCase{"FileType", "catalogue.txt", "file|1|0|00|0|x.hex\n", ServerData::BadLine, "type"},
         DamagedCase{"FileIdTwice", "catalogue.txt", "file|1|0|10|0|x.hex\nfile|1|0|10|0|x.hex\n",
                     ServerData::BadReference, "twice"},
         DamagedCase{"LinkKind", "catalogue.txt", "link|0|0|L2|up\n", ServerData::BadLine, "L0 or L1"},
-        DamagedCase{"LinkTarget", "catalogue.txt", "link|99|0|L1|up\n", ServerData::BadReference, "unknown folder"},
+        DamagedCase{"LinkTarget", "catalogue.txt", "link|99|0|L1|up\n", ServerData::BadReference,
+                    "unknown folder"},
         DamagedCase{"ToolVersion", "tools.txt", "2.2\n", ServerData::BadLine, "tools.txt line 1"}),
     [](const testing::TestParamInfo<DamagedCase>& i) { return std::string(i.param.Name); });

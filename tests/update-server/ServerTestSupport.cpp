@@ -15,25 +15,40 @@ namespace servertest {
 
 namespace fs = std::filesystem;
 
-std::string DemoDataFolder() { return BOXTOOL_UPDATE_SERVER_DEMO_DATA; }
+std::string DemoDataFolder() {
+  return BOXTOOL_UPDATE_SERVER_DEMO_DATA;
+}
 
 std::string Escape(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
 }
 
 namespace {
-std::string A(const char* name, const std::string& v) { return std::string(name) + "=\"" + Escape(v) + "\""; }
+std::string A(const char* name, const std::string& v) {
+  return std::string(name) + "=\"" + Escape(v) + "\"";
+}
 std::string Ident(const BoxId& b) {
   return A("processor_model", b.Processor) + " " + A("pid", b.Product) + " " + A("serial", b.Serial) + " " +
          A("reseller", b.Reseller) + " " + A("date", b.Date);
@@ -50,22 +65,23 @@ std::string AuthCmd(const std::string& id, const BoxId& box) {
 
 std::string FileListCmd(const std::string& id, const std::string& key, const std::string& folderId,
                         const BoxId& box, const std::string& folderName, const std::string& path) {
-  return "<cmd type=\"FILELIST\" " + A("id", id) + " " + A("serverkey", key) + " " + A("folderid", folderId) + " " +
-         Ident(box) + " " + A("foldername", folderName) + " " + A("currentpath", path) + "></cmd>";
+  return "<cmd type=\"FILELIST\" " + A("id", id) + " " + A("serverkey", key) + " " + A("folderid", folderId) +
+         " " + Ident(box) + " " + A("foldername", folderName) + " " + A("currentpath", path) + "></cmd>";
 }
 
-std::string GetFileCmd(const std::string& id, const std::string& key, const std::string& fileId, const BoxId& box,
-                       const std::string& fileName, const std::string& path) {
-  return "<cmd type=\"GETFILE\" " + A("id", id) + " " + A("serverkey", key) + " " + A("fileid", fileId) + " " +
-         Ident(box) + " " + A("filename", fileName) + " " + A("currentpath", path) + "></cmd>";
+std::string GetFileCmd(const std::string& id, const std::string& key, const std::string& fileId,
+                       const BoxId& box, const std::string& fileName, const std::string& path) {
+  return "<cmd type=\"GETFILE\" " + A("id", id) + " " + A("serverkey", key) + " " + A("fileid", fileId) +
+         " " + Ident(box) + " " + A("filename", fileName) + " " + A("currentpath", path) + "></cmd>";
 }
 
 std::string UpdaterListCmd(const std::string& id, const std::string& key, const BoxId& box) {
-  return "<cmd type=\"UPDATERLIST\" " + A("id", id) + " " + A("serverkey", key) + " " + A("folderid", "0") + " " +
-         Ident(box) + " " + A("foldername", "") + " " + A("currentpath", "") + "></cmd>";
+  return "<cmd type=\"UPDATERLIST\" " + A("id", id) + " " + A("serverkey", key) + " " + A("folderid", "0") +
+         " " + Ident(box) + " " + A("foldername", "") + " " + A("currentpath", "") + "></cmd>";
 }
 
-std::string SearchCmd(const std::string& id, const std::string& key, const std::string& pattern, const BoxId& box) {
+std::string SearchCmd(const std::string& id, const std::string& key, const std::string& pattern,
+                      const BoxId& box) {
   return "<cmd type=\"SEARCH\" " + A("id", id) + " " + A("serverkey", key) + " " + A("folderid", "0") + " " +
          A("pattern", pattern) + " " + Ident(box) + "></cmd>";
 }
@@ -75,8 +91,9 @@ std::string RegisterCmd(const std::string& id, const std::string& key, const std
                         const BoxId& box) {
   // The one command whose start tag ends with a blank before '>'.
   return "<cmd type=\"REGISTER\" " + A("id", id) + " " + A("serverkey", key) + " " + A("rname", name) + " " +
-         A("rmail", mail) + " " + A("rpw", password) + " " + A("rcountry", country) + " " + A("rpid", box.Product) +
-         " " + A("rserial", box.Serial) + " " + A("rres", box.Reseller) + " " + A("rdate", box.Date) + " ></cmd>";
+         A("rmail", mail) + " " + A("rpw", password) + " " + A("rcountry", country) + " " +
+         A("rpid", box.Product) + " " + A("rserial", box.Serial) + " " + A("rres", box.Reseller) + " " +
+         A("rdate", box.Date) + " ></cmd>";
 }
 
 std::string AttrOf(const std::string& xml, const std::string& name) {
@@ -102,20 +119,23 @@ std::string FileRoadRequest(const std::string& data, const std::string& path) {
                              "Content-Type: multipart/form-data; boundary=--------" + b + "\r\n" +
                              "Content-Transfer-Encoding: binary\r\n\r\n";
   const std::string trailer = "\r\n----------" + b + "--\r\n";
-  const std::string header = "POST /" + path + " HTTP/1.0\r\n" + "Connection: keep-alive\r\n" +
-                             "Content-Type: multipart/form-data; boundary=--------" + b + "\r\n" +
-                             "Content-Length: " + std::to_string(prefix.size() + data.size() + trailer.size()) +
-                             "\r\n" + "Host: 127.0.0.1\r\n" + "Accept: text/html, */*\r\n" +
-                             "Accept-Encoding: identity\r\n" + "User-Agent: Mozilla/3.0 (compatible; kRX 1.0)\r\n\r\n";
+  const std::string header =
+      "POST /" + path + " HTTP/1.0\r\n" + "Connection: keep-alive\r\n" +
+      "Content-Type: multipart/form-data; boundary=--------" + b + "\r\n" +
+      "Content-Length: " + std::to_string(prefix.size() + data.size() + trailer.size()) + "\r\n" +
+      "Host: 127.0.0.1\r\n" + "Accept: text/html, */*\r\n" + "Accept-Encoding: identity\r\n" +
+      "User-Agent: Mozilla/3.0 (compatible; kRX 1.0)\r\n\r\n";
   return header + prefix + data + trailer;
 }
 
 std::string ClientRoadRequest(const std::string& data, const std::string& target) {
   const std::string b = "------------------------5f0c1d2e3a4b6c7d";
-  const std::string body = "--" + b + "\r\nContent-Disposition: form-data; name=\"data\"; filename=\"file\"\r\n" +
+  const std::string body = "--" + b +
+                           "\r\nContent-Disposition: form-data; name=\"data\"; filename=\"file\"\r\n" +
                            "Content-Type: multipart/form-data\r\n\r\n" + data + "\r\n--" + b + "--\r\n";
-  return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\nContent-Type: multipart/form-data; boundary=" + b + "\r\n\r\n" + body;
+  return "POST " + target +
+         " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nContent-Type: multipart/form-data; boundary=" + b + "\r\n\r\n" + body;
 }
 
 std::string Exchange(uint16_t port, const std::string& request, int timeoutMs, bool* closed) {

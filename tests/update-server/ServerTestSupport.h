@@ -25,10 +25,11 @@ std::string Document(const std::string& cmd);
 std::string AuthCmd(const std::string& id, const BoxId& box);
 std::string FileListCmd(const std::string& id, const std::string& key, const std::string& folderId,
                         const BoxId& box, const std::string& folderName = "", const std::string& path = "");
-std::string GetFileCmd(const std::string& id, const std::string& key, const std::string& fileId, const BoxId& box,
-                       const std::string& fileName = "", const std::string& path = "");
+std::string GetFileCmd(const std::string& id, const std::string& key, const std::string& fileId,
+                       const BoxId& box, const std::string& fileName = "", const std::string& path = "");
 std::string UpdaterListCmd(const std::string& id, const std::string& key, const BoxId& box);
-std::string SearchCmd(const std::string& id, const std::string& key, const std::string& pattern, const BoxId& box);
+std::string SearchCmd(const std::string& id, const std::string& key, const std::string& pattern,
+                      const BoxId& box);
 std::string RegisterCmd(const std::string& id, const std::string& key, const std::string& name,
                         const std::string& mail, const std::string& password, const std::string& country,
                         const BoxId& box);
@@ -41,7 +42,8 @@ std::string RespText(const std::string& xml);
 // The hand-written HTTP/1.0 road's whole request (header, fixed-boundary form, trailer).
 std::string FileRoadRequest(const std::string& data, const std::string& path = "/support/api_support.php");
 // A multipart POST with another boundary, as an HTTP client library writes it.
-std::string ClientRoadRequest(const std::string& data, const std::string& target = "//support/api_support.php");
+std::string ClientRoadRequest(const std::string& data,
+                              const std::string& target = "//support/api_support.php");
 
 // Connects to 127.0.0.1:port, sends request (when not empty) and reads until the server closes or
 // timeoutMs pass without a byte. closed tells which.

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <mutex>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -157,26 +157,28 @@ TEST_F(UpdateServerTest, FileRoadGetFileSendsHeaderStatusBlockBytesThenCloses) {
 
   bool closed = false;
   const std::string refused =
-      Exchange(port_, servertest::FileRoadRequest(Document(servertest::GetFileCmd("5", key, "999", box_))), kWaitMs,
-               &closed);
+      Exchange(port_, servertest::FileRoadRequest(Document(servertest::GetFileCmd("5", key, "999", box_))),
+               kWaitMs, &closed);
   EXPECT_TRUE(closed);
   EXPECT_EQ(BodyOf(refused).substr(0, 1), "0");
   EXPECT_EQ(BodyOf(refused).substr(BodyOf(refused).size() - 4), "||\r\n");
 
   // Other commands on that road get their ordinary answer.
-  const std::string auth = Exchange(port_, servertest::FileRoadRequest(Document(servertest::AuthCmd("6", box_))),
-                                    kWaitMs, &closed);
+  const std::string auth = Exchange(
+      port_, servertest::FileRoadRequest(Document(servertest::AuthCmd("6", box_))), kWaitMs, &closed);
   EXPECT_EQ(RespText(BodyOf(auth)), "AUTH_OK");
 }
 
 TEST_F(UpdateServerTest, ServesTheSelfUpdateArchiveOfListedVersionsOnly) {
   std::string body;
   long status;
-  ASSERT_EQ(CurlGet(port_, "/support/files/UPDATER/Corvane_Updater_Online_v2.2.1.zip", body, status), CURLE_OK);
+  ASSERT_EQ(CurlGet(port_, "/support/files/UPDATER/Corvane_Updater_Online_v2.2.1.zip", body, status),
+            CURLE_OK);
   EXPECT_EQ(status, 200);
   EXPECT_EQ(body, ReadDemoFile("UPDATER/Corvane_Updater_Online_v2.2.1.zip"));
-  for (const char* path : {"/support/files/UPDATER/Corvane_Updater_Online_v9.9.9.zip",
-                           "/support/files/UPDATER/../../owners.txt", "/support/files/NF04/NF04_firmware_1.0.0.hex"}) {
+  for (const char* path :
+       {"/support/files/UPDATER/Corvane_Updater_Online_v9.9.9.zip", "/support/files/UPDATER/../../owners.txt",
+        "/support/files/NF04/NF04_firmware_1.0.0.hex"}) {
     body.clear();
     ASSERT_EQ(CurlGet(port_, path, body, status), CURLE_OK);
     EXPECT_EQ(status, 404) << path;
@@ -237,8 +239,8 @@ TEST_F(UpdateServerTest, ShortBodyEarlyCloseAndStallOnTheWire) {
   EXPECT_LT(body.size(), file.size());
   bool closed = false;
   std::string response = BodyOf(
-      Exchange(port_, servertest::FileRoadRequest(Document(servertest::GetFileCmd("1", key, "101", box_))), kWaitMs,
-               &closed));
+      Exchange(port_, servertest::FileRoadRequest(Document(servertest::GetFileCmd("1", key, "101", box_))),
+               kWaitMs, &closed));
   EXPECT_TRUE(closed);
   const std::string block = "1OK\r\n" + std::to_string(file.size()) + "||\r\n";
   ASSERT_EQ(response.substr(0, block.size()), block);
@@ -246,12 +248,14 @@ TEST_F(UpdateServerTest, ShortBodyEarlyCloseAndStallOnTheWire) {
 
   server_->SetFault(ServerFault::None);
   server_->SetFault(ServerFault::EarlyClose);
-  response = Exchange(port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("1", box_))), kWaitMs, &closed);
+  response = Exchange(port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("1", box_))), kWaitMs,
+                      &closed);
   EXPECT_TRUE(closed);
   EXPECT_EQ(response, "");
 
   server_->SetFault(ServerFault::Stall);
-  response = Exchange(port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("1", box_))), kWaitMs, &closed);
+  response = Exchange(port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("1", box_))), kWaitMs,
+                      &closed);
   EXPECT_TRUE(closed);  // after the (shortened) stall time
   EXPECT_EQ(response, "");
 }
@@ -264,8 +268,8 @@ TEST_F(UpdateServerTest, StopEndsStalledConnections) {
   server_->SetLog([&](const std::string&) { std::call_once(once, [&] { requestRead.set_value(); }); });
   auto client = std::async(std::launch::async, [this] {
     bool closed = false;
-    const std::string r =
-        Exchange(port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("1", box_))), 60000, &closed);
+    const std::string r = Exchange(
+        port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("1", box_))), 60000, &closed);
     return std::make_pair(r, closed);
   });
   // Once the request is in, the connection stalls; Stop must end it rather than wait an hour.
@@ -282,8 +286,8 @@ TEST_F(UpdateServerTest, ServesParallelClientsAndRestarts) {
     clients.push_back(std::async(std::launch::async, [this, i] {
       BoxId box;
       box.Serial = "0000" + std::to_string(5000 + i);
-      const std::string r =
-          BodyOf(Exchange(port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("1234", box))), kWaitMs));
+      const std::string r = BodyOf(Exchange(
+          port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("1234", box))), kWaitMs));
       return RespText(r) == "AUTH_KO" && AttrOf(r, "id") == "1234";
     }));
   }
