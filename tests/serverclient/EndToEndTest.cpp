@@ -115,14 +115,17 @@ TEST_P(EndToEndTest, HttpClientRoadDeliversTheWholeFileIntoMemory) {
 
 TEST_P(EndToEndTest, ABrokenOffDownloadKeepsThePreviousFile) {
   std::ofstream(out_.File("big.bin"), std::ios::binary) << "previous";
-  RawDownloadTimeouts shortWaits;
-  shortWaits.HeaderMs = 300;
-  shortWaits.BodyMs = 300;
-  SetRawDownloadTimeouts(shortWaits);
   const std::pair<ServerFault, int> faults[] = {{ServerFault::ShortBody, RawDownloadSizeMismatch},
                                                 {ServerFault::EarlyClose, RawDownloadProtocolFailed},
                                                 {ServerFault::Stall, RawDownloadProtocolFailed}};
   for (const auto& [fault, result] : faults) {
+    if (fault == ServerFault::Stall) {
+      // Only the stall needs the waits shortened; the other faults end by the server's close.
+      RawDownloadTimeouts shortWaits;
+      shortWaits.HeaderMs = 300;
+      shortWaits.BodyMs = 300;
+      SetRawDownloadTimeouts(shortWaits);
+    }
     server_->SetFault(fault, "GETFILE");
     EXPECT_EQ(result, DownloadServerFile(CmdGetFileToFile, out_.File("big.bin"), &progress_, false, nullptr));
     EXPECT_EQ("previous", ReadFileBytes(out_.File("big.bin")));

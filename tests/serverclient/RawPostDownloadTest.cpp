@@ -42,8 +42,8 @@ class RawPostDownloadTest : public ::testing::Test {
     saved_ = GetRawDownloadTimeouts();
     RawDownloadTimeouts shortened;
     shortened.ConnectMs = 2000;
-    shortened.HeaderMs = 2000;
-    shortened.BodyMs = 300;
+    shortened.HeaderMs = 1000;
+    shortened.BodyMs = 1000;
     SetRawDownloadTimeouts(shortened);
   }
   void TearDown() override { SetRawDownloadTimeouts(saved_); }
