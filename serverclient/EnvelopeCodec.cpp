@@ -5,6 +5,8 @@
 #include <cstring>
 #include <thread>
 
+#include <mbedtls/des.h>
+
 #include "boxlink/crypto/Crypto.h"
 #include "serverclient/ClientRandom.h"
 #include "serverclient/Envelope.h"
@@ -43,6 +45,18 @@ uint32_t GetU32(const uint8_t* p) {
 // The table is built at compile time; this only rebuilds it should it ever be found empty.
 void EnsureCrcTable() {
   if (boxlink::Crc32Table[1] == 0) boxlink::BuildCrc32Table();
+}
+
+// Runs blocks 8-byte blocks from in to out (which may be the same) through one of the triple-DES
+// schedules that Des3SetKeys made. The same mbedTLS block function as Des3EncryptBlock and
+// Des3DecryptBlock, but with the schedule loaded once for the whole body instead of once a block,
+// which made the envelope several times slower. The copy of the schedule is wiped afterwards.
+void Des3Blocks(const uint32_t* schedule, const uint8_t* in, uint8_t* out, size_t blocks) {
+  mbedtls_des3_context ctx;
+  mbedtls_des3_init(&ctx);
+  for (int i = 0; i < 96; ++i) ctx.sk[i] = schedule[i];
+  for (size_t b = 0; b < blocks; ++b) mbedtls_des3_crypt_ecb(&ctx, in + 8 * b, out + 8 * b);
+  mbedtls_des3_free(&ctx);
 }
 
 uint32_t Below(std::mt19937& g, uint32_t range) {
@@ -84,8 +98,7 @@ int EnvelopeCodec::Encrypt(MemoryStream* out, MemoryStream* in) {
   boxlink::Des3SetKeys(ctx, key_, key_ + 8, key_ + 16);
   if (in->empty()) return EnvelopeNoData;
   uint8_t* body = in->data();
-  for (size_t offset = 0; offset < in->size(); offset += 8)
-    boxlink::Des3EncryptBlock(ctx, body + offset, body + offset);
+  Des3Blocks(ctx.Enc, body, body, in->size() / 8);
   const uint32_t crc = boxlink::Crc32(body, in->size());
 
   out->clear();
@@ -126,7 +139,7 @@ int EnvelopeCodec::Decrypt(MemoryStream* out, const MemoryStream* in) {
   const size_t blocks = (static_cast<size_t>(plainLength) + 7) / 8;
   out->resize(blocks * 8);
   uint8_t* plain = out->data();
-  for (size_t b = 0; b < blocks; ++b) boxlink::Des3DecryptBlock(ctx, body + 8 * b, plain + 8 * b);
+  Des3Blocks(ctx.Dec, body, plain, blocks);
   out->resize(plainLength);
   return EnvelopeOk;
 }
