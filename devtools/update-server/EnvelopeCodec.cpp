@@ -1,18 +1,9 @@
 #include "devtools/update-server/EnvelopeCodec.h"
 
-#include <mutex>
-
-#include "serverclient/Envelope.h"
+#include "serverclient/EnvelopeCodec.h"
 #include "serverclient/EnvelopeMasks.h"
 
 namespace boxtool::updateserver {
-
-namespace {
-std::mutex& EnvelopeMutex() {
-  static std::mutex m;
-  return m;
-}
-}  // namespace
 
 bool EnvelopeCodec::LooksEnveloped(const std::string& bytes) {
   if (bytes.empty() || bytes[0] != '<') return true;
@@ -25,22 +16,18 @@ bool EnvelopeCodec::LooksEnveloped(const std::string& bytes) {
 
 int EnvelopeCodec::Open(const std::string& envelope, std::string& plain) {
   NivexClient::MemoryStream in(envelope.begin(), envelope.end()), out;
-  int r;
-  {
-    std::lock_guard<std::mutex> lock(EnvelopeMutex());
-    r = NivexClient::DecryptEnvelope(&out, &in);
-  }
+  // A codec of its own: the client's EnvelopeKey and generator stay untouched, also when the client
+  // runs in the same process, and connection threads need not take turns.
+  NivexClient::EnvelopeCodec codec;
+  const int r = codec.Decrypt(&out, &in);
   if (r == 0) plain.assign(out.begin(), out.end());
   return r;
 }
 
 int EnvelopeCodec::Seal(const std::string& plain, std::string& envelope) {
   NivexClient::MemoryStream in(plain.begin(), plain.end()), out;
-  int r;
-  {
-    std::lock_guard<std::mutex> lock(EnvelopeMutex());
-    r = NivexClient::EncryptEnvelope(&out, &in);
-  }
+  NivexClient::EnvelopeCodec codec;
+  const int r = codec.Encrypt(&out, &in);
   if (r == 0) envelope.assign(out.begin(), out.end());
   return r;
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "ServerTestSupport.h"
 #include "devtools/update-server/CommandProcessor.h"
 #include "devtools/update-server/EnvelopeCodec.h"
+#include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
 
 using boxtool::updateserver::CommandProcessor;
@@ -242,6 +244,19 @@ TEST_F(CommandProcessorTest, EnvelopedRequestsGetEnvelopedAnswersButFilesAndErro
   sealed[60] = static_cast<char>(sealed[60] ^ 1);
   EXPECT_EQ(processor_->Handle(sealed, false).Body, "EC03::Envelope damaged (16)");
   EXPECT_EQ(processor_->Handle(std::string(20, '\x01'), false).Body.substr(0, 6), "EC03::");
+}
+
+TEST_F(CommandProcessorTest, TheServersEnvelopesLeaveTheClientsKeyAlone) {
+  // The client and the server share a process in tests and tools: the server's envelopes must not
+  // overwrite the client's EnvelopeKey (nor race on it from a connection thread).
+  uint8_t clientKey[24];
+  for (int i = 0; i < 24; ++i) clientKey[i] = static_cast<uint8_t>(0xA0 + i);
+  std::copy(std::begin(clientKey), std::end(clientKey), NivexClient::EnvelopeKey);
+  std::string sealed, plain;
+  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::AuthCmd("4321", BoxId{})), sealed), 0);
+  ASSERT_EQ(EnvelopeCodec::Open(processor_->Handle(sealed, false).Body, plain), 0);
+  EXPECT_EQ(AttrOf(plain, "id"), "4321");
+  EXPECT_TRUE(std::equal(std::begin(clientKey), std::end(clientKey), NivexClient::EnvelopeKey));
 }
 
 TEST_F(CommandProcessorTest, AnEnvelopeThatBeginsWithALessThanSignIsStillAnEnvelope) {
