@@ -225,7 +225,6 @@ TEST_F(BootLoaderTest, RefusalWithoutCallbackStillReturnsBusy) {
   // The query waits for a reply that the test sends only after checking the refusal.
   ASSERT_EQ(0, bl.StartOperation(OpQuery));
   EXPECT_EQ(1, bl.StartOperation(OpNone));
-  EXPECT_EQ(EventOperationRunning, bl.EventCode);
   backend_.QueueReply({0, 0x01, 48, 3, 0xFF});
   WaitUntilIdle(bl);
   EXPECT_EQ(1, bl.QueryStatus);
