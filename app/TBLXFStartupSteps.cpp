@@ -4,6 +4,9 @@
 
 #include "app/LogMessage.h"
 #include "app/TBLXF.h"
+#include "app/UnitGlobals.h"
+#include "app/WindowGlobals.h"
+#include "boxlink/BootLoader.h"
 #include "platform/install/InstallationSettings.h"
 #include "serverclient/ClientRandom.h"
 #include "serverclient/ClientState.h"
@@ -51,9 +54,17 @@ void TBLXF::FillCountryList() {
 // nothing to undo yet.
 void TBLXF::EnterDisconnectedState() {}
 
-// Open: the box link's option flags (worker thread, both targets) and its two keys from the
-// installation settings once the BootLoader is part of the program.
-void TBLXF::ConfigureBootLoader() {}
+void TBLXF::ConfigureBootLoader() {
+  if (UnitBootLoader == nullptr) return;
+  UnitBootLoader->GetOptions(&FormOptions);
+  FormOptions |= boxlink::UseWorkerThread | boxlink::BothTargets;
+  UnitBootLoader->SetOptions(&FormOptions);
+  const boxtool::InstallationSettings& installation = boxtool::BuiltInInstallationSettings();
+  UnitBootLoader->SetReadKey(installation.BoxReadKey.data(),
+                             static_cast<int32_t>(installation.BoxReadKey.size()));
+  UnitBootLoader->SetWriteKey(installation.BoxWriteKey.data(),
+                              static_cast<int32_t>(installation.BoxWriteKey.size()));
+}
 
 // Open: the UPDATERLIST check of the tool's version (it lands with the self-update).
 void TBLXF::CheckToolVersion() {}

@@ -1,12 +1,14 @@
 #include "app/UnitGlobals.h"
 
+#include "app/DeviceEventCallback.h"
 #include "app/WindowGlobals.h"
+#include "boxlink/BootLoader.h"
 #include "catalogues/Catalogues.h"
 
-// Open: the BootLoader is constructed here with OnBootLoaderEvent as its callback, and destroyed in
-// FreeUnitGlobals, once the box link's BootLoader is part of the program.
+boxlink::BootLoader* UnitBootLoader = nullptr;
 
 void InitUnitGlobals() {
+  if (UnitBootLoader == nullptr) UnitBootLoader = new boxlink::BootLoader(&OnBootLoaderEvent);
   LatestUpdaterVersion.clear();
 }
 
@@ -15,4 +17,7 @@ void FreeUnitGlobals() {
   catalogues::FreeCatalogueTables();
   LatestUpdaterVersion.clear();
   LatestUpdaterVersion.shrink_to_fit();
+  // Waits for an operation that still runs, so that its worker never outlives the object.
+  delete UnitBootLoader;
+  UnitBootLoader = nullptr;
 }

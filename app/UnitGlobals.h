@@ -1,5 +1,13 @@
 #pragma once
 
+namespace boxlink {
+class BootLoader;
+}
+
+// The one BootLoader of the program, built by InitUnitGlobals with OnBootLoaderEvent as its event
+// callback and destroyed by FreeUnitGlobals; null outside that span.
+extern boxlink::BootLoader* UnitBootLoader;
+
 // Start-up of the window's unit, before the window exists: the box link's one BootLoader (with the
 // window's device-event callback) and LatestUpdaterVersion.
 void InitUnitGlobals();

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/OverlayPanel.h"
@@ -12,6 +13,7 @@
 #include "app/TitleBar.h"
 #include "app/UnitGlobals.h"
 #include "app/VclColor.h"
+#include "boxlink/BootLoader.h"
 #include "catalogues/Catalogues.h"
 #include "platform/install/InstallationSettings.h"
 #include "serverclient/ClientLog.h"
@@ -209,14 +211,29 @@ TEST_F(WindowTest, CreationWiresTheServerClient) {
   EXPECT_EQ(LogText(), QStringLiteral("    Answer without request id [4294967295]"));
 }
 
+TEST_F(WindowTest, CreationGivesTheBoxLinkItsOptionsAndKeys) {
+  ASSERT_NE(UnitBootLoader, nullptr);
+  Create();
+  uint8_t options = 0;
+  ASSERT_EQ(UnitBootLoader->GetOptions(&options), 0);
+  EXPECT_EQ(options & (boxlink::UseWorkerThread | boxlink::BothTargets),
+            boxlink::UseWorkerThread | boxlink::BothTargets);
+  EXPECT_EQ(FormOptions, options);
+  const boxtool::InstallationSettings& installation = boxtool::BuiltInInstallationSettings();
+  EXPECT_TRUE(
+      std::equal(installation.BoxReadKey.begin(), installation.BoxReadKey.end(), UnitBootLoader->ReadKey));
+  EXPECT_TRUE(
+      std::equal(installation.BoxWriteKey.begin(), installation.BoxWriteKey.end(), UnitBootLoader->WriteKey));
+}
+
 TEST_F(WindowTest, UnitShutDownReleasesTheCatalogueTablesBuiltDuringTheRun) {
-  InitUnitGlobals();
   catalogues::CentElectTpCatalogue();
   ASSERT_TRUE(catalogues::CatalogueTable(catalogues::CatalogueId::CentElectTp).IsBuilt());
   FreeUnitGlobals();
   EXPECT_FALSE(catalogues::CatalogueTable(catalogues::CatalogueId::CentElectTp).IsBuilt());
   EXPECT_FALSE(catalogues::CatalogueTable(catalogues::CatalogueId::EngineUds).IsBuilt());
   EXPECT_TRUE(LatestUpdaterVersion.empty());
+  EXPECT_EQ(UnitBootLoader, nullptr);
 }
 
 TEST_F(WindowTest, PartFilesGoToTheTemporaryFolder) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/TBLXF.h"
+#include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
 #include "app/tables/StaticTables.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -21,6 +22,7 @@ class WindowTest : public ::testing::Test {
     setenv("TMPDIR", dir_.path().toLocal8Bit().constData(), 1);
     NivexClient::InitClientModule();
     InitStaticTables();
+    InitUnitGlobals();
     LogLevel = 3;
     PanelDragState = kDragAtLoad;
     platform::dialogs::SetCurrent(&dialogs_);
@@ -28,6 +30,7 @@ class WindowTest : public ::testing::Test {
 
   void TearDown() override {
     form_.reset();
+    FreeUnitGlobals();
     platform::dialogs::SetCurrent(nullptr);
     unsetenv("TMPDIR");
   }

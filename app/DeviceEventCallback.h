@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The window's callback for the box link's events (kind, code, operation, text, extra). It runs on
+// the thread that posts the event, as a rule the box link's worker; it takes no notice of events
+// until the window has started a box operation itself (EventsEnabled).
+void OnBootLoaderEvent(int32_t kind, int32_t code, int32_t op, std::string message, int32_t extra);
