@@ -229,7 +229,9 @@ int32_t WriteSettingsBlock(BootLoader& bl) {
   for (int p = 0; p < static_cast<int>(kSettingsBlockSize) - n; p += n) {
     std::memset(report, 0, sizeof report);
     report[1] = TargetCommand(bl, CmdSettingsData);
-    WriteLe32(report + 2, SettingsBlock[t] + static_cast<uint32_t>(p));
+    // The address counts device units; on a two-byte-per-address box block byte p lies at p / 2, where
+    // the memory read finds it again.
+    WriteLe32(report + 2, SettingsBlock[t] + static_cast<uint32_t>(p) / BytesPerAddress);
     report[6] = static_cast<uint8_t>(n);
     std::memcpy(report + 7, block + p, static_cast<size_t>(n));
     EncryptGroups(bl, report + 7, n);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "devtools/boxsim/SimulatedBox.h"
 #include "tests/boxsim/BoxTestSupport.h"
@@ -48,15 +49,19 @@ TEST_F(BoxFaultTest, StoppedBoxRecordsButNeitherAnswersNorActs) {
 }
 
 TEST_F(BoxFaultTest, SlowBoxMakesEachReplyWait) {
-  box_.SetReplyDelay(std::chrono::milliseconds(100));
+  // Each reply waits its own delay after the one before it, so reply i is never ready before
+  // (i + 1) delays have passed since the requests. Only lower bounds are checked: a loaded machine
+  // may deliver later, never earlier.
+  constexpr auto kDelay = std::chrono::milliseconds(60);
+  box_.SetReplyDelay(kDelay);
+  const auto start = std::chrono::steady_clock::now();
   RequestPieces(2);
   Report r;
-  EXPECT_EQ(kPending, link_.Receive(r, 0));
-  EXPECT_EQ(kOk, link_.Receive(r, -1));
-  EXPECT_EQ(Piece(0), AddressOf(r));
-  EXPECT_EQ(kPending, link_.Receive(r, 0)) << "the second reply needs its own delay";
-  EXPECT_EQ(kOk, link_.Receive(r, 1000));
-  EXPECT_EQ(Piece(1), AddressOf(r));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(kOk, link_.Receive(r, 5000));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kDelay * (i + 1)) << "reply " << i;
+    EXPECT_EQ(Piece(i), AddressOf(r));
+  }
 }
 
 TEST_F(BoxFaultTest, ReorderedRepliesStillCarryTheirAddresses) {

@@ -139,6 +139,7 @@ struct SettingsCase {
   uint8_t BytesPerPacket;
   size_t Packets;
   bool Application;
+  uint8_t Family = 0;  // 0: the default box's family
 };
 
 class SettingsWriteTest : public SimulatedBoxFixture, public ::testing::WithParamInterface<SettingsCase> {};
@@ -148,6 +149,7 @@ TEST_P(SettingsWriteTest, WrittenSettingsReadBackAsTheRecord) {
   boxsim::BoxConfig config = boxsim::DefaultBoxConfig();
   config.Targets[0].BytesPerPacket = c.BytesPerPacket;
   config.Mode = c.Application ? boxsim::BoxMode::Application : boxsim::BoxMode::Update;
+  if (c.Family != 0) config.Targets[0].Family = c.Family;
   BootLoader& bl = Attach(config);
   boxsim::BoxIdentity identity = boxsim::DemoBoxIdentity();
   identity.ProductCode = c.Product;
@@ -186,7 +188,8 @@ TEST_P(SettingsWriteTest, WrittenSettingsReadBackAsTheRecord) {
   for (size_t i = 0; i < packets.size(); ++i) {
     uint32_t address = 0;
     std::memcpy(&address, &packets[i].Bytes[2], 4);
-    ASSERT_EQ(SettingsBlock[0] + i * c.BytesPerPacket, address);
+    // Addresses count in device units: two bytes each on a PIC24 box.
+    ASSERT_EQ(SettingsBlock[0] + i * c.BytesPerPacket / BytesPerAddress, address);
     ASSERT_EQ(c.BytesPerPacket, packets[i].Bytes[6]);
   }
   EXPECT_EQ(received.size(), c.Packets + 1 + (c.Application ? 1 : 0));
@@ -197,7 +200,7 @@ TEST_P(SettingsWriteTest, WrittenSettingsReadBackAsTheRecord) {
   // What was never sent stays erased in the box.
   const size_t unsent = SettingsBlockSize - c.Packets * c.BytesPerPacket;
   const std::vector<uint8_t> tail =
-      box_->ReadMemory(0, SettingsBlock[0] + SettingsBlockSize - unsent, unsent);
+      box_->ReadMemory(0, SettingsBlock[0] + (SettingsBlockSize - unsent) / BytesPerAddress, unsent);
   for (uint8_t b : tail) {
     EXPECT_EQ(0xFF, b);
   }
@@ -233,7 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"ClusterAt56Application", "NF05", "0.3.4", 56, 73, true},
                       SettingsCase{"LedBoxAt56", "QT02", "0.1.0", 56, 73, false},
                       SettingsCase{"OldClusterGetsZeroBlock", "NF04", "0.3.2b12", 48, 85, false},
-                      SettingsCase{"ActivatorGetsZeroBlock", "NA01", "0.1.0", 32, 127, false}),
+                      SettingsCase{"ActivatorGetsZeroBlock", "NA01", "0.1.0", 32, 127, false},
+                      SettingsCase{"ClusterOnPic24", "NF04", "0.3.4", 48, 85, false, 2},
+                      SettingsCase{"LedBoxOnPic24", "QT02", "0.1.0", 56, 73, true, 2}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(SimulatedBoxFixture, SettingsWriteToAVanishedBoxIsAFault) {
