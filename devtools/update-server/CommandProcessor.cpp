@@ -11,6 +11,7 @@
 
 #include "devtools/update-server/EnvelopeCodec.h"
 #include "devtools/update-server/PasswordHash.h"
+#include "serverclient/XmlCommands.h"
 
 namespace boxtool::updateserver {
 
@@ -19,34 +20,10 @@ namespace {
 constexpr size_t kMaxSessions = 4096;
 constexpr uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
 
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+using NivexClient::XmlEscape;
 
 std::string Attr(const char* name, const std::string& value) {
-  return std::string(" ") + name + "=\"" + Escape(value) + "\"";
+  return std::string(" ") + name + "=\"" + XmlEscape(value) + "\"";
 }
 
 std::string Document(const std::string& inner) {
@@ -55,7 +32,7 @@ std::string Document(const std::string& inner) {
 
 // The authentication/registration answer.
 std::string AuthDocument(const std::string& id, const std::string& key, const std::string& code) {
-  return Document("<resp" + Attr("id", id) + Attr("serverkey", key) + ">" + Escape(code) + "</resp>");
+  return Document("<resp" + Attr("id", id) + Attr("serverkey", key) + ">" + XmlEscape(code) + "</resp>");
 }
 
 std::string FileElement(const std::string& name, const std::string& size, const std::string& fileId,

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "serverclient/XmlCommands.h"
+
 namespace servertest {
 
 namespace fs = std::filesystem;
@@ -19,31 +21,7 @@ std::string DemoDataFolder() {
   return BOXTOOL_UPDATE_SERVER_DEMO_DATA;
 }
 
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+std::string Escape(const std::string& s) { return NivexClient::XmlEscape(s); }
 
 namespace {
 std::string A(const char* name, const std::string& v) {
