@@ -16,7 +16,7 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 fuzz_seconds=${FUZZ_SECONDS:-30}
 export QT_QPA_PLATFORM=offscreen
 
-step() { printf '\n==== %s ====\n' "$*"; }
+step() { printf '\n==== %s (%s) ====\n' "$*" "$(date +%H:%M:%S)"; }
 
 step "build"
 cmake -S . -B build/main -G Ninja -DBOXTOOL_WERROR=$werror >/dev/null
@@ -64,3 +64,4 @@ while IFS= read -r fuzzer; do
 done < <(cat build/fuzz/fuzzers.txt 2>/dev/null || true)
 echo "fuzz: $((fuzz_run - fuzz_failed)) passed, $fuzz_failed failed"
 if [ "$fuzz_failed" -ne 0 ]; then exit 1; fi
+step "done"
