@@ -64,4 +64,3 @@ while IFS= read -r fuzzer; do
 done < <(cat build/fuzz/fuzzers.txt 2>/dev/null || true)
 echo "fuzz: $((fuzz_run - fuzz_failed)) passed, $fuzz_failed failed"
 if [ "$fuzz_failed" -ne 0 ]; then exit 1; fi
-step "done"
