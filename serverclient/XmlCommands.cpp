@@ -76,6 +76,29 @@ std::string XmlEscape(const std::string& value) {
   return out;
 }
 
+namespace {
+
+// FILELIST, GETFILE and UPDATERLIST carry the same attributes around their own target and name;
+// each clears the folder name it may have sent.
+std::string BrowsingCmd(const char* keyword, std::string& id, Attribute target, Attribute name) {
+  id = NewRequestId();
+  const stDeviceInfo& d = DeviceInfo;
+  std::string s = CmdElement(keyword, {{"id", &id},
+                                       {"serverkey", &ServerKey},
+                                       target,
+                                       {"processor_model", &d.ProcessorModel},
+                                       {"pid", &d.ProductCode},
+                                       {"serial", &d.Serial},
+                                       {"reseller", &d.Reseller},
+                                       {"date", &d.ProgDate},
+                                       name,
+                                       {"currentpath", &CurrentPath}});
+  FolderName.clear();
+  return s;
+}
+
+}  // namespace
+
 std::string BuildAuthCmd(std::string& id) {
   id = NewRequestId();
   const stDeviceInfo& d = DeviceInfo;
@@ -106,54 +129,15 @@ std::string BuildRegisterCmd(std::string& id) {
 }
 
 std::string BuildFileListCmd(std::string& id) {
-  id = NewRequestId();
-  const stDeviceInfo& d = DeviceInfo;
-  std::string s = CmdElement("FILELIST", {{"id", &id},
-                                          {"serverkey", &ServerKey},
-                                          {"folderid", &FolderId},
-                                          {"processor_model", &d.ProcessorModel},
-                                          {"pid", &d.ProductCode},
-                                          {"serial", &d.Serial},
-                                          {"reseller", &d.Reseller},
-                                          {"date", &d.ProgDate},
-                                          {"foldername", &FolderName},
-                                          {"currentpath", &CurrentPath}});
-  FolderName.clear();
-  return s;
+  return BrowsingCmd("FILELIST", id, {"folderid", &FolderId}, {"foldername", &FolderName});
 }
 
 std::string BuildGetFileCmd(std::string& id) {
-  id = NewRequestId();
-  const stDeviceInfo& d = DeviceInfo;
-  std::string s = CmdElement("GETFILE", {{"id", &id},
-                                         {"serverkey", &ServerKey},
-                                         {"fileid", &SelectedFileId},
-                                         {"processor_model", &d.ProcessorModel},
-                                         {"pid", &d.ProductCode},
-                                         {"serial", &d.Serial},
-                                         {"reseller", &d.Reseller},
-                                         {"date", &d.ProgDate},
-                                         {"filename", &SelectedFileName},
-                                         {"currentpath", &CurrentPath}});
-  FolderName.clear();
-  return s;
+  return BrowsingCmd("GETFILE", id, {"fileid", &SelectedFileId}, {"filename", &SelectedFileName});
 }
 
 std::string BuildUpdaterListCmd(std::string& id) {
-  id = NewRequestId();
-  const stDeviceInfo& d = DeviceInfo;
-  std::string s = CmdElement("UPDATERLIST", {{"id", &id},
-                                             {"serverkey", &ServerKey},
-                                             {"folderid", &FolderId},
-                                             {"processor_model", &d.ProcessorModel},
-                                             {"pid", &d.ProductCode},
-                                             {"serial", &d.Serial},
-                                             {"reseller", &d.Reseller},
-                                             {"date", &d.ProgDate},
-                                             {"foldername", &FolderName},
-                                             {"currentpath", &CurrentPath}});
-  FolderName.clear();
-  return s;
+  return BrowsingCmd("UPDATERLIST", id, {"folderid", &FolderId}, {"foldername", &FolderName});
 }
 
 std::string BuildSearchCmd(std::string& id, const std::string& pattern) {

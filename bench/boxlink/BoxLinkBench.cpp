@@ -14,6 +14,7 @@
 #include "boxlink/RegionImages.h"
 #include "devtools/boxsim/SimulatedBox.h"
 #include "platform/hid/HidDevice.h"
+#include "tests/boxlink/core/HexText.h"
 
 namespace {
 
@@ -21,45 +22,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kBase = 0x1D000000;
 constexpr uint32_t kProgramBytes = 512 * 1024;
 
-// Intel HEX text of bytes at byte address base, 16 bytes a record, blank records left out.
-std::string MakeHex(uint64_t base, const std::vector<uint8_t>& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() * 3);
-  auto put = [&](uint8_t b) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  };
-  auto record = [&](uint8_t type, uint16_t address, const uint8_t* data, size_t n) {
-    uint8_t sum = static_cast<uint8_t>(n + (address >> 8) + (address & 0xFF) + type);
-    out += ':';
-    put(static_cast<uint8_t>(n));
-    put(static_cast<uint8_t>(address >> 8));
-    put(static_cast<uint8_t>(address));
-    put(type);
-    for (size_t i = 0; i < n; ++i) {
-      put(data[i]);
-      sum = static_cast<uint8_t>(sum + data[i]);
-    }
-    put(static_cast<uint8_t>(0 - sum));
-    out += "\r\n";
-  };
-  uint32_t upper = 0xFFFFFFFF;
-  for (size_t i = 0; i < bytes.size(); i += 16) {
-    bool blank = true;
-    for (size_t j = i; j < i + 16 && j < bytes.size(); ++j) blank = blank && bytes[j] == 0xFF;
-    if (blank) continue;
-    const uint64_t address = base + i;
-    if ((address >> 16) != upper) {
-      upper = static_cast<uint32_t>(address >> 16);
-      const uint8_t ext[2] = {static_cast<uint8_t>(upper >> 8), static_cast<uint8_t>(upper)};
-      record(4, 0, ext, 2);
-    }
-    record(0, static_cast<uint16_t>(address), bytes.data() + i, std::min<size_t>(16, bytes.size() - i));
-  }
-  record(1, 0, nullptr, 0);
-  return out;
-}
+using boxlink::test::MakeHexText;
 
 // 512 KiB of firmware, half of it blank: 4 KiB runs of data and of 0xFF in turn.
 std::vector<uint8_t> HalfBlankFirmware() {
@@ -112,7 +75,7 @@ BENCHMARK(BM_ReadTopOfMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 void BM_Program512KiBHalfBlank(benchmark::State& state) {
   Rig rig;
-  const std::string hex = MakeHex(kBase, HalfBlankFirmware());
+  const std::string hex = MakeHexText(kBase, HalfBlankFirmware());
   double elapsedMs = 0, reports = 0;
   for (auto _ : state) {
     boxlink::LoadIntelHex(rig.bl, std::string_view(hex));
@@ -138,7 +101,7 @@ void BM_LoadIntelHex(benchmark::State& state) {
   boxlink::MakeBlankImage(boxlink::RegionTable[0], 1, boxlink::RegionImages[0]);
   std::vector<uint8_t> firmware(kProgramBytes);
   for (size_t k = 0; k < firmware.size(); ++k) firmware[k] = static_cast<uint8_t>(k * 13 + (k >> 8));
-  const std::string hex = MakeHex(kBase, firmware);
+  const std::string hex = MakeHexText(kBase, firmware);
   for (auto _ : state) {
     if (boxlink::LoadIntelHex(bl, std::string_view(hex)) != boxlink::kHexLoaded)
       state.SkipWithError("load failed");

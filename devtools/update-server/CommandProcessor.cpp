@@ -89,6 +89,16 @@ std::string CommandProcessor::ErrorAnswer(int code, const std::string& text) {
   return head + text;
 }
 
+namespace {
+
+// Error answers go out as plain text.
+void SetErrorAnswer(ServerAnswer& answer, int code, const std::string& text) {
+  answer.Body = CommandProcessor::ErrorAnswer(code, text);
+  answer.ContentType = "text/plain";
+}
+
+}  // namespace
+
 std::string CommandProcessor::Request::Attr(const char* name) const {
   const char* v = Cmd ? Cmd->Attribute(name) : nullptr;
   return v ? v : "";
@@ -117,8 +127,7 @@ ServerFault CommandProcessor::FaultFor(const std::string& command) {
 ServerAnswer CommandProcessor::Handle(const std::string& request, bool fileRoad) {
   ServerAnswer answer;
   auto fail = [&](int code, const std::string& text) {
-    answer.Body = ErrorAnswer(code, text);
-    answer.ContentType = "text/plain";
+    SetErrorAnswer(answer, code, text);
     const ServerFault f = FaultFor(answer.Command);
     if (f == ServerFault::ShortBody || f == ServerFault::EarlyClose || f == ServerFault::Stall)
       answer.TransportFault = f;
@@ -170,22 +179,19 @@ ServerAnswer CommandProcessor::Dispatch(const Request& req, bool fileRoad, bool 
     answer = GetFile(req, fileRoad);
     envelopeAllowed = false;  // files never travel in the envelope
   } else {
-    answer.Body = ErrorAnswer(kUnknownCommand, "Unknown command");
-    answer.ContentType = "text/plain";
+    SetErrorAnswer(answer, kUnknownCommand, "Unknown command");
   }
   answer.Command = req.Command;
 
   const bool errorAnswer = answer.Body.rfind("EC", 0) == 0 && answer.ContentType == "text/plain";
   if (fault == ServerFault::ErrorAnswer) {
-    answer.Body = ErrorAnswer(kForcedError, "Forced error");
-    answer.ContentType = "text/plain";
+    SetErrorAnswer(answer, kForcedError, "Forced error");
     answer.StatusBlockForm = false;
   } else if (enveloped && envelopeAllowed && !errorAnswer) {
     std::string sealed;
     const int r = EnvelopeCodec::Seal(answer.Body, sealed);
     if (r != 0) {
-      answer.Body = ErrorAnswer(kEnvelopeDamaged, "Envelope failed (" + std::to_string(r) + ")");
-      answer.ContentType = "text/plain";
+      SetErrorAnswer(answer, kEnvelopeDamaged, "Envelope failed (" + std::to_string(r) + ")");
     } else {
       // A changed body byte makes the client's CRC-32 check fail.
       if (fault == ServerFault::BrokenCrc && sealed.size() > 54)
@@ -285,14 +291,12 @@ ServerAnswer CommandProcessor::FileList(const Request& req, const std::string& i
   ServerAnswer a;
   Session s;
   if (!AuthorisedSession(req, s)) {
-    a.Body = ErrorAnswer(kNotAuthorised, "Not authorised");
-    a.ContentType = "text/plain";
+    SetErrorAnswer(a, kNotAuthorised, "Not authorised");
     return a;
   }
   const std::string folderId = req.Attr("folderid").empty() ? "0" : req.Attr("folderid");
   if (!data_.FindFolder(folderId) || !data_.FolderVisible(folderId, s.Product)) {
-    a.Body = ErrorAnswer(kFolderNotFound, "Folder not found");
-    a.ContentType = "text/plain";
+    SetErrorAnswer(a, kFolderNotFound, "Folder not found");
     return a;
   }
   const std::string path = data_.FolderPath(folderId);
@@ -317,8 +321,7 @@ ServerAnswer CommandProcessor::Search(const Request& req, const std::string& id)
   ServerAnswer a;
   Session s;
   if (!AuthorisedSession(req, s)) {
-    a.Body = ErrorAnswer(kNotAuthorised, "Not authorised");
-    a.ContentType = "text/plain";
+    SetErrorAnswer(a, kNotAuthorised, "Not authorised");
     return a;
   }
   const std::string pattern = Lower(req.Attr("pattern"));
@@ -355,8 +358,7 @@ ServerAnswer CommandProcessor::GetFile(const Request& req, bool fileRoad) {
       a.StatusText = text;
       a.Body.clear();
     } else {
-      a.Body = ErrorAnswer(code, text);
-      a.ContentType = "text/plain";
+      SetErrorAnswer(a, code, text);
     }
     return a;
   };
