@@ -13,20 +13,20 @@
 
 #include "app/BoxtoolApplication.h"
 #include "app/LogMessage.h"
-#include "app/OverlayPanel.h"
-#include "app/ShapeWidget.h"
-#include "app/VclColor.h"
 #include "app/WindowGlobals.h"
 #include "app/tables/MessageTable.h"
 #include "app/tables/ProductTable.h"
 #include "app/tables/StaticTables.h"
+#include "app/workflow/WindowColors.h"
 #include "platform/shell/Shell.h"
+#include "platform/widgets/BgrColor.h"
+#include "platform/widgets/ControlBuilders.h"
+#include "platform/widgets/OverlayPanel.h"
+#include "platform/widgets/ShapeWidget.h"
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using widgets::Q;
 
 // Width of the hardware and firmware version boxes of target 0 when target 1's are hidden.
 constexpr int kSingleVersionWidth = 111;
@@ -144,7 +144,7 @@ void TBLXF::ActiveFormCreate(QObject*) {
   sContour->lower();
 
   tmConnect->start();
-  SetWidgetColor(lConnected, kDisconnectedColor);
+  SetWidgetColor(lConnected, workflow::kDisconnectedColor);
   lConnected->setText(Q(MessageText(2)));
 
   EnterDisconnectedState();

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/OverlayPanel.h"
-#include "app/ShapeWidget.h"
-#include "app/TitleBar.h"
+#include "platform/widgets/OverlayPanel.h"
+#include "platform/widgets/ShapeWidget.h"
+#include "platform/widgets/TitleBar.h"
 #include "app/UnitGlobals.h"
-#include "app/VclColor.h"
+#include "platform/widgets/BgrColor.h"
 #include "boxlink/BootLoader.h"
 #include "catalogues/Catalogues.h"
 #include "platform/install/InstallationSettings.h"
