@@ -99,10 +99,13 @@ void TBLXF::BuildMainPanel() {
   cb_Update_Mode = new QComboBox(gPanel);
   cb_Update_Mode->setObjectName(QStringLiteral("cb_Update_Mode"));
   cb_Update_Mode->setGeometry(kRightColumn, 143, kRightWidth, 20);
-  // A slightly smaller type lets "Update from server" fit the list's fixed width.
+  // A slightly smaller type and a narrow arrow let "Update from server" fit the list's fixed width.
   QFont small = cb_Update_Mode->font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
   cb_Update_Mode->setFont(small);
+  cb_Update_Mode->setStyleSheet(
+      QStringLiteral("QComboBox { padding-left: 3px; padding-right: 0px; } "
+                     "QComboBox::drop-down { width: 14px; }"));
 
   btUpdate = Button("btUpdate", QString(), gPanel, kRightColumn, 170, kRightWidth, 28);
   btUpdate->setText(Q(MessageText(51)));

@@ -24,7 +24,7 @@ if command -v xwininfo >/dev/null; then
     if xwininfo -root -tree 2>/dev/null | grep -q 'Corvane Updater'; then break; fi
     sleep 0.1
   done
-  sleep 0.5
+  sleep "${SCREENSHOT_DELAY:-2}"
 else
   sleep 3
 fi

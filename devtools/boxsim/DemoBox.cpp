@@ -1,7 +1,5 @@
 #include "devtools/boxsim/DemoBox.h"
 
-#include "platform/hid/HidDevice.h"
-
 namespace boxsim {
 
 SimulatedBox& DemoBox() {
@@ -16,11 +14,3 @@ SimulatedBox& DemoBox() {
 }
 
 }  // namespace boxsim
-
-namespace platform::hid {
-
-HidBackend& DefaultBackend() {
-  return boxsim::DemoBox();
-}
-
-}  // namespace platform::hid

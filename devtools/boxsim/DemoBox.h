@@ -13,8 +13,8 @@ namespace boxsim {
 BoxConfig DemoBoxConfig();
 BoxIdentity DemoBoxIdentity();
 
-// The process-wide demo box, built on first use; platform::hid::DefaultBackend() returns it in the
-// demo build. Defined in boxtool_boxsim_default (the two functions above in boxtool_boxsim).
+// The process-wide demo box, built on first use and never destroyed; the program uses it in place of
+// a real box when it is started with the simulated box.
 SimulatedBox& DemoBox();
 
 }  // namespace boxsim
