@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "app/BoxtoolApplication.h"
 #include "app/TBLXF.h"
@@ -18,19 +19,26 @@ namespace {
 
 // The program talks to a real box through hidraw. Started with --simulated-box (or with
 // BOXTOOL_HID_BACKEND=sim in its environment) it talks to the simulated demo box instead, for
-// demonstrations and development without a box.
-bool SimulatedBoxRequested(int argc, char** argv) {
+// demonstrations and development without a box; --simulated-box=two-target (or
+// BOXTOOL_HID_BACKEND=sim-two-target) gives the two-target demo box. Null: hidraw.
+platform::hid::HidBackend* RequestedBackend(int argc, char** argv) {
+  std::string choice;
+  if (const char* backend = std::getenv("BOXTOOL_HID_BACKEND")) choice = backend;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--simulated-box") == 0) return true;
+    if (std::strcmp(argv[i], "--simulated-box") == 0) choice = "sim";
+    if (std::strcmp(argv[i], "--simulated-box=two-target") == 0) choice = "sim-two-target";
   }
-  const char* backend = std::getenv("BOXTOOL_HID_BACKEND");
-  return backend != nullptr && std::strcmp(backend, "sim") == 0;
+  if (choice == "sim") return &boxsim::DemoBox();
+  if (choice == "sim-two-target") return &boxsim::DemoTwoTargetBox();
+  return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (SimulatedBoxRequested(argc, argv)) platform::hid::SetCurrentBackend(&boxsim::DemoBox());
+  if (platform::hid::HidBackend* backend = RequestedBackend(argc, argv)) {
+    platform::hid::SetCurrentBackend(backend);
+  }
   // The units' start-up: the server client's state, the window's tables, the window's unit.
   NivexClient::InitClientModule();
   InitStaticTables();

@@ -13,4 +13,14 @@ SimulatedBox& DemoBox() {
   return *box;
 }
 
+SimulatedBox& DemoTwoTargetBox() {
+  static SimulatedBox* box = [] {
+    auto* b = new SimulatedBox(DemoTwoTargetBoxConfig());
+    b->WriteIdentity(0, DemoTwoTargetBoxIdentity(0));
+    b->WriteIdentity(1, DemoTwoTargetBoxIdentity(1));
+    return b;
+  }();
+  return *box;
+}
+
 }  // namespace boxsim
