@@ -27,6 +27,7 @@ struct TransferState {
   int64_t count = 0;
   // Stall watch: bytes moved either way so far, and when that count last changed.
   int stallMs = 0;
+  bool connected = false;
   curl_off_t moved = -1;
   std::chrono::steady_clock::time_point lastMove;
 };
@@ -63,15 +64,22 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// Called once the connection stands (new or kept from an earlier request), before the request goes
+// out: from here on the stall watch runs.
+int OnConnected(void* user, char*, char*, int, int) {
+  auto* t = static_cast<TransferState*>(user);
+  t->connected = true;
+  t->lastMove = std::chrono::steady_clock::now();
+  return CURL_PREREQFUNC_OK;
+}
+
 // Ends the transfer when no byte has moved for the stall time once the connection stands (connecting
 // has its own time-out). libcurl's low-speed limit would average over several seconds and notice a
 // stall after a burst of data only that much later.
 int OnTransferInfo(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
   auto* t = static_cast<TransferState*>(user);
   const auto now = std::chrono::steady_clock::now();
-  curl_off_t connectedAfter = 0;
-  curl_easy_getinfo(t->curl, CURLINFO_CONNECT_TIME_T, &connectedAfter);
-  if (connectedAfter == 0 || downloaded + uploaded != t->moved) {
+  if (!t->connected || downloaded + uploaded != t->moved) {
     t->moved = downloaded + uploaded;
     t->lastMove = now;
     return 0;
@@ -93,6 +101,8 @@ void SetCommonOptions(CURL* curl, const std::string& url, TransferState& state, 
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnTransferInfo);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &OnConnected);
+  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
 }
 

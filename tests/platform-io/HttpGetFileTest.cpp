@@ -155,6 +155,24 @@ TEST_P(HttpGetFailureTest, KeepsTheTargetAndLeavesNoPartFile) {
 INSTANTIATE_TEST_SUITE_P(Answers, HttpGetFailureTest, ::testing::ValuesIn(failureCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(HttpGetFileTest, AStallOnAKeptConnectionIsNoticedToo) {
+  // One connection: the first request is answered and the connection kept, the second never is.
+  LoopbackServer server([&](int fd) {
+    LoopbackServer::ReadHttpRequest(fd);
+    LoopbackServer::SendAll(fd, Ok("first"));
+    LoopbackServer::ReadHttpRequest(fd);
+    WaitForClientClose(fd);
+  });
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/x";
+  ASSERT_EQ(HttpOk, client_.GetFile(url, target_));
+  EXPECT_EQ("first", ReadFileBytes(target_));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(HttpTransferFailed, client_.GetFile(url, target_));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ("first", ReadFileBytes(target_));
+  server.Join();
+}
+
 TEST_F(HttpGetFileTest, NobodyListening) {
   uint16_t port;
   {
