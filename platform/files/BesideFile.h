@@ -31,7 +31,9 @@ struct BesideOptions {
 // Write appends to it; Commit flushes it to disk, closes it and renames it over the target in one
 // step. Every failure removes the temporary file, and the target (when it existed) stays exactly as
 // it was. The first failure sticks: later Write and Commit calls return it again. The destructor
-// abandons a file that was not committed. Not thread-safe; one writer per object.
+// abandons a file that was not committed. The new file has its own mode (BesideOptions::Permissions),
+// not the replaced file's, and a target that is a symbolic link is replaced itself, not written
+// through. Not thread-safe; one writer per object.
 class BesideFile {
  public:
   BesideFile() = default;

@@ -187,11 +187,16 @@ int HttpClient::GetFile(const std::string& url, const std::string& targetFile) {
   state.events = &Events;
   state.file = &part;
 
+  // The file as it is now, never a copy kept on the way.
+  curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
+
   SetCommonOptions(curl, url, state, connectMs_, stallMs_);
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
   const CURLcode rc = curl_easy_perform(curl);
   FinishTransfer(curl, rc, state, Events, lastStatus_);
+  curl_slist_free_all(headers);
   // The part file goes with `part` on every return but the last.
   if (state.storeFailed) return HttpFileWriteFailed;
   if (rc != CURLE_OK) return HttpTransferFailed;

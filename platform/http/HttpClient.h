@@ -53,7 +53,8 @@ class HttpClient {
   // result the part file is removed and an existing target stays as it was. A target whose part file
   // cannot be made fails with HttpFileCreateFailed before anything is sent. The transfer counts as
   // complete when libcurl saw the whole announced body (Content-Length or chunked end); a body
-  // without either ends where the server closes. Redirects are not followed. Events as for Post.
+  // without either ends where the server closes. The request asks that no cached copy be served;
+  // redirects are not followed. Events as for Post.
   int GetFile(const std::string& url, const std::string& targetFile);
 
   // The status code of the last answer (0 when none arrived).

@@ -90,6 +90,7 @@ class HttpGetFileTest : public ::testing::Test {
 TEST_F(HttpGetFileTest, ACompleteAnswerReplacesTheTarget) {
   ASSERT_EQ(HttpOk, Get(Ok(Archive)));
   EXPECT_EQ(0u, Request().rfind("GET /support/files/x.zip HTTP/1.1\r\n", 0)) << Request();
+  EXPECT_NE(std::string::npos, Request().find("\r\nCache-Control: no-cache\r\n")) << Request();
   EXPECT_EQ(Archive, ReadFileBytes(target_));
   EXPECT_EQ(200, client_.LastStatus());
   EXPECT_EQ((std::vector<std::string>{"begin 300000", "end"}), events_);
