@@ -277,10 +277,13 @@ SettingsFileReadResult Read(std::string_view bytes, ClusterSettings& record) {
   TaggedLineReader reader(bytes);
   TaggedLine line;
   while (reader.Next(line)) {
-    const Field* fixed = FindFixedTag(line.Tag);
+    // DESKTOP_INFO and DESKTOP_QTY are the only fixed tags that begin like a screen line.
+    const bool screenLine =
+        line.Tag.starts_with(kScreenPrefix) && line.Tag != "DESKTOP_INFO" && line.Tag != "DESKTOP_QTY";
+    const Field* fixed = screenLine ? nullptr : FindFixedTag(line.Tag);
     Field screenField;
     if (fixed == nullptr) {
-      if (!line.Tag.starts_with(kScreenPrefix)) continue;  // unknown tags, the empty one included
+      if (!screenLine) continue;  // unknown tags, the empty one included
       const std::string_view rest = line.Tag.substr(kScreenPrefix.size());
       const size_t split = rest.find('_');
       // Without a '_' there is no screen number at all, which does not convert.

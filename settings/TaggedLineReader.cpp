@@ -1,5 +1,8 @@
 #include "settings/TaggedLineReader.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace settings {
 
 TaggedLine SplitTaggedLine(std::string_view text) {
@@ -17,12 +20,22 @@ TaggedLine SplitTaggedLine(std::string_view text) {
 
 TaggedLineReader::TaggedLineReader(std::string_view bytes) : bytes_(bytes) {
   if (bytes_.starts_with("\xEF\xBB\xBF")) position_ = 3;
+  nextCr_ = Find('\r');
+  nextLf_ = Find('\n');
+}
+
+size_t TaggedLineReader::Find(char c) const {
+  const void* found = std::memchr(bytes_.data() + position_, c, bytes_.size() - position_);
+  return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes_.data()) : bytes_.size();
 }
 
 bool TaggedLineReader::Next(TaggedLine& line) {
   if (ended_ || position_ >= bytes_.size()) return false;
-  const size_t end = bytes_.find_first_of("\r\n", position_);
-  const size_t stop = end == std::string_view::npos ? bytes_.size() : end;
+  // The next CR and LF are looked up with memchr and kept until the reading passes them, so that a file
+  // without CRs is not searched to its end for one on every line.
+  if (nextCr_ < position_) nextCr_ = Find('\r');
+  if (nextLf_ < position_) nextLf_ = Find('\n');
+  const size_t stop = std::min(nextCr_, nextLf_);
   const std::string_view text = bytes_.substr(position_, stop - position_);
   position_ = stop;
   if (position_ < bytes_.size()) {

@@ -30,8 +30,12 @@ class TaggedLineReader {
   bool Next(TaggedLine& line);
 
  private:
+  size_t Find(char c) const;  // from the current position; the end of the bytes when absent
+
   std::string_view bytes_;
   size_t position_ = 0;
+  size_t nextCr_ = 0;  // the next CR and LF at or after the position (the end of the bytes when none)
+  size_t nextLf_ = 0;
   int number_ = 0;
   bool ended_ = false;
 };

@@ -71,6 +71,7 @@ using L = std::vector<std::string>;
 
 TEST(TaggedLineReader, LineEnds) {
   EXPECT_EQ(Lines("a\r\nb\nc\rd"), (L{"a", "b", "c", "d"}));
+  EXPECT_EQ(Lines("a\nb\nc\rd\r\ne\rf\n"), (L{"a", "b", "c", "d", "e", "f"}));
   EXPECT_EQ(Lines("a\r\nb\r\n"), (L{"a", "b"})) << "the last line end opens no empty line";
   EXPECT_EQ(Lines(""), L{});
 }
