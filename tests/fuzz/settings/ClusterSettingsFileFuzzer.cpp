@@ -29,14 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::memcmp(&record, &base, sizeof record) != 0) __builtin_trap();
     if (result.LineNumber < 1 || bytes.find(result.LineText) == std::string_view::npos) __builtin_trap();
     if (!result.Message.ends_with("' is not a valid integer value")) __builtin_trap();
-  } else {
-    if (record.Spare1 != base.Spare1 || record.MirrorsOffsetNegative != 1 ||
-        std::memcmp(record.ExtraText, base.ExtraText, sizeof base.ExtraText) != 0 ||
-        std::memcmp(record.RevoMaps, base.RevoMaps, sizeof base.RevoMaps) != 0 ||
-        std::memcmp(&record.Ecu[2], &base.Ecu[2], sizeof base.Ecu[2]) != 0 ||
-        std::memcmp(record.Ecu[1].AsamVersion, "ABCDEF", 6) != 0 || record.Title[10] != 0)
-      __builtin_trap();
+    return 0;  // the record is the base, nothing more to check
   }
+  // Fields the file does not carry keep the base's values.
+  if (record.Spare1 != base.Spare1 || record.MirrorsOffsetNegative != 1 ||
+      std::memcmp(record.ExtraText, base.ExtraText, sizeof base.ExtraText) != 0 ||
+      std::memcmp(record.RevoMaps, base.RevoMaps, sizeof base.RevoMaps) != 0 ||
+      std::memcmp(&record.Ecu[2], &base.Ecu[2], sizeof base.Ecu[2]) != 0 ||
+      std::memcmp(record.Ecu[1].AsamVersion, "ABCDEF", 6) != 0 || record.Title[10] != 0)
+    __builtin_trap();
 
   const std::string written = file::Write(record);
   ClusterSettings again = base;

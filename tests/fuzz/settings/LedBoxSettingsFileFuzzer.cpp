@@ -25,12 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::memcmp(&record, &base, sizeof record) != 0) __builtin_trap();
     if (result.LineNumber < 1 || bytes.find(result.LineText) == std::string_view::npos) __builtin_trap();
     if (!result.Message.ends_with("' is not a valid integer value")) __builtin_trap();
-  } else {
-    if (record.Can1Flag != 0x42 || record.TiraLed[5].NumLeds != 300 ||
-        std::memcmp(record.Spare, base.Spare, sizeof base.Spare) != 0 || record.Can1Rt > 1 ||
-        record.Can2Activo > 1)
-      __builtin_trap();
+    return 0;  // the record is the base, nothing more to check
   }
+  // Fields the file does not carry keep the base's values.
+  if (record.Can1Flag != 0x42 || record.TiraLed[5].NumLeds != 300 ||
+      std::memcmp(record.Spare, base.Spare, sizeof base.Spare) != 0 || record.Can1Rt > 1 ||
+      record.Can2Activo > 1)
+    __builtin_trap();
 
   LedBoxSettings again = base;
   if (file::Read(file::Write(record), again).Code != settings::SettingsFileLoaded) __builtin_trap();
