@@ -251,8 +251,7 @@ std::string Write(const ClusterSettings& record) {
   std::memcpy(tag, kScreenPrefix.data(), kScreenPrefix.size());
   for (int s = 0; s < kScreens; ++s) {
     const ScreenLayout& screen = record.Desktop[s];
-    char* const afterPrefix = tag + kScreenPrefix.size();
-    char* p = afterPrefix;
+    char* p = tag + kScreenPrefix.size();
     if (s >= 10) *p++ = static_cast<char>('0' + s / 10);
     *p++ = static_cast<char>('0' + s % 10);
     std::memcpy(p, "_PARAMETER_", 11);
@@ -277,13 +276,10 @@ SettingsFileReadResult Read(std::string_view bytes, ClusterSettings& record) {
   TaggedLineReader reader(bytes);
   TaggedLine line;
   while (reader.Next(line)) {
-    // DESKTOP_INFO and DESKTOP_QTY are the only fixed tags that begin like a screen line.
-    const bool screenLine =
-        line.Tag.starts_with(kScreenPrefix) && line.Tag != "DESKTOP_INFO" && line.Tag != "DESKTOP_QTY";
-    const Field* fixed = screenLine ? nullptr : FindFixedTag(line.Tag);
+    const Field* field = nullptr;
     Field screenField;
-    if (fixed == nullptr) {
-      if (!screenLine) continue;  // unknown tags, the empty one included
+    // DESKTOP_INFO and DESKTOP_QTY are the only fixed tags that begin like a screen line.
+    if (line.Tag.starts_with(kScreenPrefix) && line.Tag != "DESKTOP_INFO" && line.Tag != "DESKTOP_QTY") {
       const std::string_view rest = line.Tag.substr(kScreenPrefix.size());
       const size_t split = rest.find('_');
       // Without a '_' there is no screen number at all, which does not convert.
@@ -292,11 +288,13 @@ SettingsFileReadResult Read(std::string_view bytes, ClusterSettings& record) {
       int32_t s = 0;
       if (!TextToInt32(number, s))
         return ConversionFailure(SettingsFileBadScreenNumber, line.Number, line.Text, number);
-      if (s < 0 || s >= kScreens) continue;
-      if (!ScreenField(s, rest.substr(split + 1), screenField)) continue;
-      fixed = &screenField;
+      if (s < 0 || s >= kScreens || !ScreenField(s, rest.substr(split + 1), screenField)) continue;
+      field = &screenField;
+    } else {
+      field = FindFixedTag(line.Tag);
+      if (field == nullptr) continue;  // unknown tags, the empty one included
     }
-    if (!ApplyValue(*fixed, line.Value, target))
+    if (!ApplyValue(*field, line.Value, target))
       return ConversionFailure(SettingsFileBadNumber, line.Number, line.Text, line.Value);
   }
   record = copy;
