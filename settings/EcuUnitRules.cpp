@@ -41,6 +41,11 @@ std::string XxxForm(std::string number) {
 }
 
 void FillUds(EcuSelection& slot, const EcuItemList& uds, const EcuUnitControls& now, EcuUnitView& view) {
+  if (now.UdsFocused) {
+    // The user is typing a name: a completed or cut text would get in the way.
+    view.UnitIndex = now.UdsSelection;
+    return;
+  }
   const std::string name(TrimTrailingBlanks(FixedFieldText(slot.Asam, sizeof(slot.Asam))));
   int index = -1;
   const int shown = uds.FindIgnoringCase(now.UdsText);

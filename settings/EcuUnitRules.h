@@ -22,10 +22,11 @@ inline constexpr std::size_t kUdsNameWidth = 26;
 
 // What the unit's lists show at the moment of a fill or a copy.
 struct EcuUnitControls {
-  int ProtocolIndex = 0;   // 0 TP, 1 UDS, -1 none
-  bool TpFocused = false;  // the TP list holds the input focus
-  int TpSelection = -1;    // the TP list's selection (first item equal to its text ignoring case)
-  std::string TpText;      // the TP list's edit text (8-bit)
+  int ProtocolIndex = 0;    // 0 TP, 1 UDS, -1 none
+  bool TpFocused = false;   // the TP list holds the input focus
+  int TpSelection = -1;     // the TP list's selection (first item equal to its text ignoring case)
+  std::string TpText;       // the TP list's edit text (8-bit)
+  bool UdsFocused = false;  // the UDS list holds the input focus
   int UdsSelection = -1;
   std::string UdsText;
 };
@@ -48,7 +49,8 @@ struct EcuUnitView {
 //  - Protocol 3 (UDS): the stored name (Asam up to its first NUL, trailing blanks removed) is matched
 //    to the name part of the UDS items ignoring case. The item the list shows now wins when its name
 //    matches (a name stands in several versions); else the first such item. A match shows the item's
-//    whole text, so that the lookup finds its group; no match shows the stored name.
+//    whole text, so that the lookup finds its group; no match shows the stored name. While the UDS
+//    list holds the focus its text and selection stay, and its selection is the unit's match.
 //  - Any other protocol (TP): the stored number (SparePartNo up to its first NUL) is matched to the
 //    TP items ignoring case. A number made only of blanks (an unset slot read back from a box) shows
 //    as an empty text. The automatic transmission's and central electronics' TP list, while it holds
