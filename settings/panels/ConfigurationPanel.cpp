@@ -149,16 +149,17 @@ ConfigurationPanel::ConfigurationPanel(SettingsPanelContext& context, QWidget* c
         cbNF_UDS_LAMBDA, cbNF_UDS_POTENCIA, cbNF_UDS_PRES, cbNF_UDS_VOL, cbNF_UDS_PAR, cbNF_TECLAS_NIVEX[0],
         cbNF_TECLAS_NIVEX[1], cbNF_TECLAS_NIVEX[2], cbNF_TECLAS_AUDIO[0], cbNF_TECLAS_AUDIO[1],
         cbNF_TECLAS_AUDIO[2], cbNF_INFORT_MODE}) {
-    QObject::connect(box, &QComboBox::activated, box, [this, box](int) { Update(box); });
-    if (box != cbNF_USAR_BUS_DIAG_MOTOR) new FocusOutHandler(box, [this, box] { Update(box); });
+    QObject::connect(box, &QComboBox::activated, guard_.get(), [this, box](int) { Update(box); });
+    if (box != cbNF_USAR_BUS_DIAG_MOTOR) new FocusOutHandler(guard_.get(), box, [this, box] { Update(box); });
   }
   for (QLineEdit* edit : {tbNF_TORQUE_STOCK, tbNF_TORQUE_NEW, tbNF_STR_TITULO}) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit](const QString&) { Update(edit); });
-    new FocusOutHandler(edit, [this, edit] { Update(edit); });
+    QObject::connect(edit, &QLineEdit::textEdited, guard_.get(),
+                     [this, edit](const QString&) { Update(edit); });
+    new FocusOutHandler(guard_.get(), edit, [this, edit] { Update(edit); });
   }
   for (QCheckBox* box : {cbNF_INFO_CAMBIO_MAPA, cbNF_EMUL_BT, cbNF_LECTURA_SEG_PLANO}) {
-    QObject::connect(box, &QCheckBox::clicked, box, [this, box](bool) { Update(box); });
-    new FocusOutHandler(box, [this, box] { Update(box); });
+    QObject::connect(box, &QCheckBox::clicked, guard_.get(), [this, box](bool) { Update(box); });
+    new FocusOutHandler(guard_.get(), box, [this, box] { Update(box); });
   }
 }
 

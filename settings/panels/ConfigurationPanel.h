@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <array>
+#include <memory>
 
 #include "settings/panels/SettingsPanelContext.h"
 
@@ -52,4 +54,7 @@ class ConfigurationPanel {
   void Copy(const QObject* sender);
 
   SettingsPanelContext& context_;
+  // Context of the panel's connections and owner of its focus handlers: they end with the panel,
+  // also where the window keeps the controls longer.
+  std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
 };

@@ -4,11 +4,13 @@
 #include <QObject>
 #include <functional>
 
-// Runs a function when the watched widget loses the input focus (the "leaving it" of a control).
+// Runs a function when the watched widget loses the input focus (the "leaving it" of a control). It
+// belongs to owner (the panel's guard object), so that it stops with the panel, whatever becomes of
+// the widget.
 class FocusOutHandler : public QObject {
  public:
-  FocusOutHandler(QObject* watched, std::function<void()> onLeave)
-      : QObject(watched), onLeave_(std::move(onLeave)) {
+  FocusOutHandler(QObject* owner, QObject* watched, std::function<void()> onLeave)
+      : QObject(owner), onLeave_(std::move(onLeave)) {
     watched->installEventFilter(this);
   }
 

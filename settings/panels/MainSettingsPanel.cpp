@@ -105,7 +105,7 @@ MainSettingsPanel::MainSettingsPanel(SettingsPanelContext& context, QWidget* con
   grid->addWidget(LogSettings, 8, 0, 1, 5);
   grid->setRowStretch(8, 1);
 
-  QObject::connect(cbNF_TIPO_FIS, &QComboBox::activated, cbNF_TIPO_FIS, [this](int) { Update(); });
+  QObject::connect(cbNF_TIPO_FIS, &QComboBox::activated, guard_.get(), [this](int) { Update(); });
 }
 
 void MainSettingsPanel::BuildUnit(Unit& unit, QWidget* container, const char* name, const char* hintName) {
@@ -131,16 +131,17 @@ void MainSettingsPanel::BuildUnit(Unit& unit, QWidget* container, const char* na
   SetStatus(unit.Status, false, "Not set");
 
   Unit* u = &unit;
-  QObject::connect(unit.Protocol, &QComboBox::activated, unit.Protocol, [this](int) { Update(); });
+  QObject::connect(unit.Protocol, &QComboBox::activated, guard_.get(), [this](int) { Update(); });
   for (QComboBox* list : {unit.Tp, unit.Uds}) {
-    QObject::connect(list, &QComboBox::activated, list, [this, u, list](int) { UserEditedList(*u, list); });
-    QObject::connect(list->lineEdit(), &QLineEdit::textEdited, list,
+    QObject::connect(list, &QComboBox::activated, guard_.get(),
+                     [this, u, list](int) { UserEditedList(*u, list); });
+    QObject::connect(list->lineEdit(), &QLineEdit::textEdited, guard_.get(),
                      [this, u, list](const QString&) { UserEditedList(*u, list); });
   }
   // The lists that a fill leaves alone while the user types in them show the record again when left.
   for (QComboBox* list : {unit.Tp, unit.Uds}) {
     if (list == unit.Tp && unit.Id == EcuUnit::Engine) continue;
-    new FocusOutHandler(list, [this] { Update(); });
+    new FocusOutHandler(guard_.get(), list, [this] { Update(); });
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,4 +84,7 @@ class MainSettingsPanel {
   void BuildUnit(Unit& unit, QWidget* container, const char* name, const char* hintName);
 
   SettingsPanelContext& context_;
+  // Context of the panel's connections and owner of its focus handlers: they end with the panel,
+  // also where the window keeps the controls longer.
+  std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
 };

@@ -78,24 +78,23 @@ ParametersPanel::ParametersPanel(SettingsPanelContext& context, QWidget* contain
 
   // Only what the user does raises the handlers; the fills set the controls silently.
   auto update = [this] { Update(); };
-  QObject::connect(CSpinNF_NUM_ESCRITORIOS, &QSpinBox::valueChanged, CSpinNF_NUM_ESCRITORIOS, update);
-  new FocusOutHandler(CSpinNF_NUM_ESCRITORIOS, update);
-  QObject::connect(cbNF_MAPA_ACTIVO, &QComboBox::activated, cbNF_MAPA_ACTIVO,
-                   [this](int i) { ScreenPicked(i); });
-  new FocusOutHandler(cbNF_MAPA_ACTIVO, update);
-  QObject::connect(cbNF_MAPAS_NUM_PARAMETROS, &QComboBox::activated, cbNF_MAPAS_NUM_PARAMETROS, update);
-  new FocusOutHandler(cbNF_MAPAS_NUM_PARAMETROS, update);
+  QObject::connect(CSpinNF_NUM_ESCRITORIOS, &QSpinBox::valueChanged, guard_.get(), update);
+  new FocusOutHandler(guard_.get(), CSpinNF_NUM_ESCRITORIOS, update);
+  QObject::connect(cbNF_MAPA_ACTIVO, &QComboBox::activated, guard_.get(), [this](int i) { ScreenPicked(i); });
+  new FocusOutHandler(guard_.get(), cbNF_MAPA_ACTIVO, update);
+  QObject::connect(cbNF_MAPAS_NUM_PARAMETROS, &QComboBox::activated, guard_.get(), update);
+  new FocusOutHandler(guard_.get(), cbNF_MAPAS_NUM_PARAMETROS, update);
   for (int k = 0; k < kParameterRows; ++k) {
     QComboBox* names = cbNF_MAPAS_PARAMETRO[k];
     auto picked = [this, names] {
       SelectKeepingText(names, FindItemIgnoringCase(names, names->currentText()));
       Update();
     };
-    QObject::connect(names, &QComboBox::activated, names, picked);
-    QObject::connect(names->lineEdit(), &QLineEdit::textEdited, names, picked);
-    new FocusOutHandler(names, update);
-    QObject::connect(cbNF_MAPAS_MEDIDA[k], &QComboBox::activated, cbNF_MAPAS_MEDIDA[k], update);
-    new FocusOutHandler(cbNF_MAPAS_MEDIDA[k], update);
+    QObject::connect(names, &QComboBox::activated, guard_.get(), picked);
+    QObject::connect(names->lineEdit(), &QLineEdit::textEdited, guard_.get(), picked);
+    new FocusOutHandler(guard_.get(), names, update);
+    QObject::connect(cbNF_MAPAS_MEDIDA[k], &QComboBox::activated, guard_.get(), update);
+    new FocusOutHandler(guard_.get(), cbNF_MAPAS_MEDIDA[k], update);
   }
 }
 
@@ -210,7 +209,9 @@ void ParametersPanel::Copy() {
         // Through a local: the packed field is never passed by address.
         int16_t number = layout.Parameter[k];
         std::string unused;
-        catalogues::LookupParameterName(1, 0, unused, &number, RecordText(names->currentText()));
+        // The selected item's name: the selection follows the typed text ignoring case.
+        catalogues::LookupParameterName(1, 0, unused, &number,
+                                        RecordText(names->itemText(names->currentIndex())));
         layout.Parameter[k] = number;
       }
       if (cbNF_MAPAS_MEDIDA[k]->currentIndex() >= 0) {

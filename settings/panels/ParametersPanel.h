@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,6 +48,9 @@ class ParametersPanel {
   void ShowRows(int rows);
 
   SettingsPanelContext& context_;
+  // Context of the panel's connections and owner of its focus handlers: they end with the panel,
+  // also where the window keeps the controls longer.
+  std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
   std::vector<int> offer_;
   bool offerSet_ = false;
 };

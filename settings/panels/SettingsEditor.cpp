@@ -40,18 +40,17 @@ SettingsEditor::SettingsEditor(PanelHost& host, NivexClient::stDeviceInfo& devic
   main_->AfterSync = [this] { RebuildParameterLists(); };
   host_.AttachLogMenu(main_->LogSettings);
 
-  QObject::connect(main_->btnNF_SEND, &QPushButton::clicked, main_->btnNF_SEND,
-                   [this] { btnNF_SENDClick(); });
-  QObject::connect(main_->btnNF_Parameters, &QPushButton::clicked, main_->btnNF_Parameters,
+  QObject::connect(main_->btnNF_SEND, &QPushButton::clicked, guard_.get(), [this] { btnNF_SENDClick(); });
+  QObject::connect(main_->btnNF_Parameters, &QPushButton::clicked, guard_.get(),
                    [this] { btnNF_ParametersClick(); });
-  QObject::connect(main_->btnNF_Configuration, &QPushButton::clicked, main_->btnNF_Configuration,
+  QObject::connect(main_->btnNF_Configuration, &QPushButton::clicked, guard_.get(),
                    [this] { btnNF_ConfigurationClick(); });
-  QObject::connect(main_->btnNF_Comfort, &QPushButton::clicked, main_->btnNF_Comfort,
+  QObject::connect(main_->btnNF_Comfort, &QPushButton::clicked, guard_.get(),
                    [this] { btnNF_ComfortClick(); });
-  QObject::connect(main_->btnNF_Load_File, &QPushButton::clicked, main_->btnNF_Load_File, [this] {
+  QObject::connect(main_->btnNF_Load_File, &QPushButton::clicked, guard_.get(), [this] {
     if (loadHook_) loadHook_();
   });
-  QObject::connect(main_->btnNF_Save_File, &QPushButton::clicked, main_->btnNF_Save_File, [this] {
+  QObject::connect(main_->btnNF_Save_File, &QPushButton::clicked, guard_.get(), [this] {
     if (saveHook_) saveHook_();
   });
   main_->btnNF_Load_File->setEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,6 +106,8 @@ class SettingsEditor {
  private:
   void RebuildParameterLists();
 
+  // Context of the editor's connections: they end with the editor.
+  std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
   PanelHost& host_;
   NivexClient::stDeviceInfo& device_;
   FillingControls filling_;
