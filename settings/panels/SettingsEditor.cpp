@@ -140,7 +140,8 @@ void SettingsEditor::BoxDisconnected() {
 }
 
 void SettingsEditor::BoxRead() {
-  if (host_.IsOverlayVisible(SettingsOverlay::Settings)) SyncSettingsPanel(false);
+  // The main panel first, shown or not: the sub-panels' rules and copies read its cluster type.
+  SyncSettingsPanel(false);
   if (host_.IsOverlayVisible(SettingsOverlay::Parameters)) {
     // The parameter lists follow the new record's control units before the screen is shown.
     RebuildParameterLists();

@@ -71,8 +71,8 @@ class SettingsEditor {
   // The box is gone (the window's disconnected state): the three sub-panels close without copying
   // their controls, so the last box's values never reach the next box's record; the main panel closes.
   void BoxDisconnected();
-  // A box was read into the record: every settings overlay that is open is filled from the new record
-  // (a later close then copies what it shows, not the previous box's values).
+  // A box was read into the record: the main panel and every sub-panel that is open are filled from
+  // the new record (a later close then copies what it shows, not the previous box's values).
   void BoxRead();
 
   // The file commands of the main panel ("Load file", "Save file") call these hooks, which the
