@@ -16,7 +16,7 @@ out="build/screenshots/${1:-window-$(date +%Y%m%d-%H%M%S).png}"
 # Inside the virtual display: start the window, wait until it is mapped, take the picture, stop it.
 inner=$(cat <<'SCRIPT'
 set -eu
-"$1" &
+"$1" --simulated-box &
 pid=$!
 # Wait for the window to be mapped (xwininfo, when present), else give it a moment.
 if command -v xwininfo >/dev/null; then
