@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libssl-dev libmbedtls-dev libtinyxml-dev libcurl4-openssl-dev
   zlib1g-dev libminizip-dev libjpeg-dev libpng-dev
-  xvfb xauth x11-apps x11-utils imagemagick curl python3 ca-certificates
+  xvfb xauth x11-apps x11-utils imagemagick curl python3 openssl ca-certificates
 )
 
 SUDO=""
