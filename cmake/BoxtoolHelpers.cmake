@@ -32,7 +32,10 @@ endfunction()
 
 # boxtool_add_gtest(NAME name SOURCES ... LIBS ... [LABELS ...])
 # One test executable; each of its GoogleTest cases becomes a CTest test. Label "threads" marks the
-# tests that CI also runs under ThreadSanitizer.
+# tests that CI also runs under ThreadSanitizer. CTest names are the GoogleTest names without the
+# printed parameter values, which hold raw bytes and addresses that change from build to build
+# (so that -R on one case and --rerun-failed keep working); parameterised cases name themselves
+# with a name generator.
 function(boxtool_add_gtest)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -42,7 +45,7 @@ function(boxtool_add_gtest)
   if(T_LABELS)
     set(props PROPERTIES LABELS "${T_LABELS}")
   endif()
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 ${props})
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${props})
 endfunction()
 
 # boxtool_add_fuzzer(NAME name SOURCES ... LIBS ...)

@@ -90,6 +90,13 @@ struct ReceivedReport {
   std::chrono::steady_clock::time_point Time;
 };
 
+// A fault the box brings on itself once it has received a given number of reports
+// (SimulatedBox::ScheduleFault), so that a test needs no thread racing the transfer.
+enum class BoxFault {
+  Vanish,      // the box leaves the bus, as SimulatedBox::Vanish()
+  FallSilent,  // the box hangs, as SimulatedBox::SetAnswering(false)
+};
+
 // Order in which queued replies are handed to a reader.
 enum class ReplyOrder {
   InOrder,  // oldest first, as a real box

@@ -177,8 +177,13 @@ int BoxCore::Write(int64_t generation, const uint8_t* data, size_t length) {
   uint8_t code = 0;
   const bool known = DecodeCommand(in[kCommandByte], target, code);
   received_.push_back({target, code, in, sent});
+  if (known && code == kGetData) {
+    ++getDataOutstanding_;
+    mostGetDataOutstanding_ = std::max(mostGetDataOutstanding_, getDataOutstanding_);
+  }
   // A hung box takes the report off the bus and does nothing with it.
   if (known && answering_) HandleLocked(target, code, in);
+  CountTowardsFaultsLocked();
   return kOk;
 }
 
@@ -212,7 +217,10 @@ int BoxCore::Read(int64_t generation, ReaderQueue& reader, uint8_t* out, int tim
     const Clock::time_point now = Clock::now();
     const int pick = PickLocked(reader, now);
     if (pick >= 0) {
-      std::memcpy(out, reader.Replies[pick].Bytes.data(), kReportSize);
+      const ReaderQueue::Entry& entry = reader.Replies[pick];
+      std::memcpy(out, entry.Bytes.data(), kReportSize);
+      // The first handle to take a GetData reply answers its request.
+      if (entry.Request != 0 && queuedGetDataReplies_.erase(entry.Request) != 0) --getDataOutstanding_;
       reader.Replies.erase(reader.Replies.begin() + pick);
       return kOk;
     }
@@ -222,14 +230,16 @@ int BoxCore::Read(int64_t generation, ReaderQueue& reader, uint8_t* out, int tim
     Clock::time_point wake = Clock::time_point::max();
     if (!reader.Replies.empty()) wake = reader.Replies.front().ReadyAt;
     if (timeoutMs > 0) wake = std::min(wake, deadline);
+    ++blockedReads_;
     if (wake == Clock::time_point::max())
       replyArrived_.wait(lock);
     else
       replyArrived_.wait_until(lock, wake);
+    --blockedReads_;
   }
 }
 
-void BoxCore::SendReplyLocked(const Report& reply) {
+void BoxCore::SendReplyLocked(const Report& reply, uint64_t request) {
   Clock::time_point ready = Clock::now();
   if (replyDelay_.count() > 0) ready = std::max(ready, lastReplyReady_) + replyDelay_;
   if (fullSpeed_) {
@@ -238,7 +248,9 @@ void BoxCore::SendReplyLocked(const Report& reply) {
     nextInFrame_ = ready + kFrame;
   }
   lastReplyReady_ = ready;
-  for (const auto& reader : readers_) reader->Replies.push_back({reply, ready});
+  for (const auto& reader : readers_) reader->Replies.push_back({reply, ready, request});
+  // A reply that no handle receives is lost: its request stays outstanding.
+  if (request != 0 && !readers_.empty()) queuedGetDataReplies_.insert(request);
   replyArrived_.notify_all();
 }
 
@@ -295,7 +307,7 @@ void BoxCore::HandleLocked(int target, uint8_t code, const Report& in) {
             dataAt7 ? &reply[kDataByte + g * kAesBlock] : &reply[kReportSize - (g + 1) * kAesBlock];
         boxlink::Aes128EncryptBlock(block, block, kAesBlock, keyA_.data());
       }
-      SendReplyLocked(reply);
+      SendReplyLocked(reply, ++lastGetDataRequest_);
       break;
     }
     case kReset:
@@ -323,17 +335,27 @@ void BoxCore::HandleLocked(int target, uint8_t code, const Report& in) {
 
 // --- presence and mode -------------------------------------------------------------------------
 
+void BoxCore::DropRepliesLocked() {
+  for (const auto& reader : readers_) reader->Replies.clear();
+  queuedGetDataReplies_.clear();
+  getDataOutstanding_ = 0;
+  replyArrived_.notify_all();
+}
+
 void BoxCore::ReenumerateLocked(BoxMode mode) {
   mode_ = mode;
   ++generation_;
   offBusUntil_ = Clock::now() + reenumerateGap_;
   ++enumerations_;
-  for (const auto& reader : readers_) reader->Replies.clear();
-  replyArrived_.notify_all();
+  DropRepliesLocked();
 }
 
 void BoxCore::SetPresent(bool present) {
   std::lock_guard lock(mutex_);
+  SetPresentLocked(present);
+}
+
+void BoxCore::SetPresentLocked(bool present) {
   if (present == present_) return;
   present_ = present;
   ++generation_;
@@ -341,8 +363,7 @@ void BoxCore::SetPresent(bool present) {
     offBusUntil_ = {};
     ++enumerations_;
   }
-  for (const auto& reader : readers_) reader->Replies.clear();
-  replyArrived_.notify_all();
+  DropRepliesLocked();
 }
 
 bool BoxCore::IsOnBus() {
@@ -426,6 +447,17 @@ size_t BoxCore::ReceivedCount() {
 void BoxCore::ClearReceived() {
   std::lock_guard lock(mutex_);
   received_.clear();
+  mostGetDataOutstanding_ = getDataOutstanding_;
+}
+
+int BoxCore::MostGetDataOutstanding() {
+  std::lock_guard lock(mutex_);
+  return mostGetDataOutstanding_;
+}
+
+int BoxCore::BlockedReads() {
+  std::lock_guard lock(mutex_);
+  return blockedReads_;
 }
 
 void BoxCore::SetAnswering(bool answering) {
@@ -446,6 +478,38 @@ void BoxCore::SetReplyOrder(ReplyOrder order) {
 void BoxCore::SetFullSpeedTiming(bool on) {
   std::lock_guard lock(mutex_);
   fullSpeed_ = on;
+}
+
+void BoxCore::ScheduleFault(BoxFault fault, size_t afterReports) {
+  std::lock_guard lock(mutex_);
+  std::optional<size_t>& countdown = faultCountdown_[static_cast<size_t>(fault)];
+  countdown.reset();
+  if (afterReports == 0) {
+    StrikeLocked(fault);
+  } else {
+    countdown = afterReports;
+  }
+}
+
+void BoxCore::StrikeLocked(BoxFault fault) {
+  switch (fault) {
+    case BoxFault::Vanish:
+      SetPresentLocked(false);
+      break;
+    case BoxFault::FallSilent:
+      answering_ = false;
+      break;
+  }
+}
+
+void BoxCore::CountTowardsFaultsLocked() {
+  for (size_t i = 0; i < faultCountdown_.size(); ++i) {
+    std::optional<size_t>& countdown = faultCountdown_[i];
+    if (countdown && --*countdown == 0) {
+      countdown.reset();
+      StrikeLocked(static_cast<BoxFault>(i));
+    }
+  }
 }
 
 }  // namespace boxsim

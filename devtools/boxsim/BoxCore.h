@@ -7,7 +7,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "devtools/boxsim/BoxConfig.h"
@@ -30,6 +32,8 @@ class BoxCore {
     struct Entry {
       Report Bytes;
       Clock::time_point ReadyAt;
+      // The GetData request this reply answers (numbered from 1), or 0 for another reply.
+      uint64_t Request = 0;
     };
     std::deque<Entry> Replies;
     // Swapped order: the reply left behind by a swap comes next.
@@ -71,21 +75,31 @@ class BoxCore {
   std::vector<ReceivedReport> Received();
   size_t ReceivedCount();
   void ClearReceived();
+  int MostGetDataOutstanding();
+  int BlockedReads();
 
   // Faults.
   void SetAnswering(bool answering);
   void SetReplyDelay(std::chrono::microseconds delay);
   void SetReplyOrder(ReplyOrder order);
   void SetFullSpeedTiming(bool on);
+  void ScheduleFault(BoxFault fault, size_t afterReports);
 
  private:
   bool OnBusLocked(Clock::time_point now) const;
   bool AliveLocked(int64_t generation) const;
   void ReenumerateLocked(BoxMode mode);
+  void SetPresentLocked(bool present);
+  // Drops every queued reply: the box has left the bus, and the requests outstanding with it.
+  void DropRepliesLocked();
+  void StrikeLocked(BoxFault fault);
+  // Counts one more report towards the scheduled faults and strikes those that are due.
+  void CountTowardsFaultsLocked();
   std::string HardwareIdLocked() const;
   // Carries out one command report (target and code already decoded).
   void HandleLocked(int target, uint8_t code, const Report& in);
-  void SendReplyLocked(const Report& reply);
+  // request: the GetData request the reply answers, or 0.
+  void SendReplyLocked(const Report& reply, uint64_t request = 0);
   // Data bytes a data command may carry on this target: BytesPerPacket, at most 58.
   size_t MaxDataBytes(int target) const;
   // Index into reader.Replies of the reply to hand out now, or -1 when none is ready.
@@ -111,6 +125,17 @@ class BoxCore {
 
   std::vector<ReceivedReport> received_;
   std::vector<std::shared_ptr<ReaderQueue>> readers_;
+  int blockedReads_ = 0;
+
+  // GetData requests received and not yet answered to a reader; the replies still queued are
+  // named by their request number.
+  int getDataOutstanding_ = 0;
+  int mostGetDataOutstanding_ = 0;
+  uint64_t lastGetDataRequest_ = 0;
+  std::unordered_set<uint64_t> queuedGetDataReplies_;
+
+  // Reports still to come before each armed fault strikes (indexed by BoxFault).
+  std::array<std::optional<size_t>, 2> faultCountdown_{};
 
   bool answering_ = true;
   std::chrono::microseconds replyDelay_{0};

@@ -112,6 +112,12 @@ size_t SimulatedBox::ReceivedCount() const {
 void SimulatedBox::ClearReceived() {
   core_->ClearReceived();
 }
+int SimulatedBox::MostGetDataOutstanding() const {
+  return core_->MostGetDataOutstanding();
+}
+int SimulatedBox::BlockedReads() const {
+  return core_->BlockedReads();
+}
 
 void SimulatedBox::SetAnswering(bool answering) {
   core_->SetAnswering(answering);
@@ -124,6 +130,9 @@ void SimulatedBox::SetReplyOrder(ReplyOrder order) {
 }
 void SimulatedBox::SetFullSpeedTiming(bool on) {
   core_->SetFullSpeedTiming(on);
+}
+void SimulatedBox::ScheduleFault(BoxFault fault, size_t afterReports) {
+  core_->ScheduleFault(fault, afterReports);
 }
 
 }  // namespace boxsim

@@ -84,6 +84,14 @@ class BoxCore;
 //   - SetFullSpeedTiming(true): full-speed USB: at most one report per 1 ms frame in each
 //     direction; a Write waits for the next free OUT frame, and each reply becomes readable in the
 //     next free IN frame.
+//   - ScheduleFault(fault, n): the box vanishes or falls silent by itself once it has received n
+//     more reports: the n-th report is still recorded and carried out (its Write returns kOk),
+//     and the fault strikes right after it. With n 0 it strikes at once.
+//
+// Records for tests: every report received (Received), the most GetData requests outstanding at
+// once (MostGetDataOutstanding: requests received whose reply no read handle has taken yet,
+// unanswered ones included; leaving the bus drops them all), and how many reads are blocked
+// waiting for a reply right now (BlockedReads).
 //
 // Thread safety: every member and every handle may be used from any thread; one handle should be
 // used by one thread at a time.
@@ -138,13 +146,23 @@ class SimulatedBox final : public platform::hid::HidBackend {
   // Every report written to the box since construction or the last ClearReceived, in order.
   std::vector<ReceivedReport> Received() const;
   size_t ReceivedCount() const;
+  // Empties the record of reports and restarts MostGetDataOutstanding from the requests
+  // outstanding now.
   void ClearReceived();
+  // The most GetData requests outstanding at once since construction or the last ClearReceived.
+  int MostGetDataOutstanding() const;
+  // Reads (on any handle of the box) that are waiting for a reply at this moment. A read counted
+  // here has released the box and sleeps until a reply, its time limit or the box's departure.
+  int BlockedReads() const;
 
   // Fault controls (see above).
   void SetAnswering(bool answering);
   void SetReplyDelay(std::chrono::microseconds delay);
   void SetReplyOrder(ReplyOrder order);
   void SetFullSpeedTiming(bool on);
+  // Arms a fault that strikes once n more reports have been received (see above); a later call
+  // for the same fault replaces the earlier one.
+  void ScheduleFault(BoxFault fault, size_t afterReports);
 
  private:
   std::shared_ptr<BoxCore> core_;

@@ -58,8 +58,12 @@ TEST_F(LogTest, SpanishTextShowsItsAccents) {
 
 TEST_F(LogTest, WithoutAWindowLinesAreDropped) {
   form_.reset();
-  EXPECT_EQ(FormInstance, nullptr);
-  LogMessage(1, "nobody reads this");  // must not crash
+  ASSERT_EQ(FormInstance, nullptr);
+  LogMessage(1, "nobody reads this");
+  // The line went nowhere: it is not kept for the next window either.
+  Create();
+  EXPECT_FALSE(LogText().isEmpty());  // the new window's own start-up lines
+  EXPECT_FALSE(LogText().contains(QStringLiteral("nobody reads this"))) << LogText().toStdString();
 }
 
 TEST_F(LogTest, WorkerLinesAreAppendedOnTheUiThreadBeforeTheCallReturns) {

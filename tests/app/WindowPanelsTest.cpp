@@ -74,7 +74,9 @@ TEST_F(PanelsTest, OverlayWithoutBackgroundOrClosedWithoutRestoreStaysVisible) {
   form.ClosePanel(form.pReg, false);
   EXPECT_FALSE(form.pReg->isHidden());
   EXPECT_FALSE(form.gPanel->isEnabled());
-  form.ClosePanel(nullptr, true);  // nothing to do
+  form.ClosePanel(nullptr, true);  // no panel: nothing changes
+  EXPECT_FALSE(form.pReg->isHidden());
+  EXPECT_FALSE(form.gPanel->isEnabled());
 }
 
 TEST_F(PanelsTest, EnablePanelEnablesOneAndHidesTheOther) {
@@ -83,7 +85,10 @@ TEST_F(PanelsTest, EnablePanelEnablesOneAndHidesTheOther) {
   form.EnablePanel(form.gPanel, form.pUpdate);
   EXPECT_TRUE(form.gPanel->isEnabled());
   EXPECT_TRUE(form.pUpdate->isHidden());
-  form.EnablePanel(nullptr, form.pReg);  // nothing
+  form.ShowPanel(form.pReg, form.gPanel);
+  form.EnablePanel(nullptr, form.pReg);  // no panel to enable: the other is not hidden either
+  EXPECT_FALSE(form.pReg->isHidden());
+  EXPECT_FALSE(form.gPanel->isEnabled());
 }
 
 TEST_F(PanelsTest, CloseBoxesAndButtonsCloseTheRegistrationOverlays) {

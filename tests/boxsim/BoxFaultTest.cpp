@@ -110,6 +110,73 @@ TEST_F(BoxFaultTest, VanishedBoxFailsOpensAndTransfersWithEnodev) {
   EXPECT_EQ(kOk, fresh.Receive(r, 0));
 }
 
+TEST_F(BoxFaultTest, ScheduledVanishStrikesRightAfterTheNthReport) {
+  box_.ScheduleFault(BoxFault::Vanish, 3);
+  RequestPieces(2);
+  EXPECT_EQ((std::vector<uint32_t>{Piece(0), Piece(1)}), ReadAddresses(2));
+  EXPECT_TRUE(box_.IsOnBus());
+  ASSERT_EQ(kOk, link_.Send(Command(0x05, Piece(2), 16))) << "the third report still reaches the box";
+  EXPECT_FALSE(box_.IsOnBus());
+  Report r;
+  EXPECT_EQ(ENODEV, link_.Receive(r, 0)) << "its reply left with the box";
+  EXPECT_EQ(ENODEV, link_.Send(Command(0x01)));
+  EXPECT_EQ(3u, box_.ReceivedCount());
+}
+
+TEST_F(BoxFaultTest, ScheduledSilenceStrikesRightAfterTheNthReport) {
+  box_.ScheduleFault(BoxFault::FallSilent, 2);
+  RequestPieces(2);  // the second is still answered
+  box_.FillMemory(0, box_.SettingsBlock(0), 4, 0);
+  ASSERT_EQ(kOk, link_.Send(Command(0x09)));  // recorded, not carried out
+  RequestPieces(1);
+  EXPECT_EQ((std::vector<uint32_t>{Piece(0), Piece(1)}), ReadAddresses(2));
+  Report r;
+  EXPECT_EQ(kPending, link_.Receive(r, 0));
+  EXPECT_EQ(std::vector<uint8_t>(4, 0), box_.ReadMemory(0, box_.SettingsBlock(0), 4));
+  EXPECT_EQ(4u, box_.ReceivedCount());
+  EXPECT_TRUE(box_.IsOnBus());
+}
+
+TEST_F(BoxFaultTest, FaultScheduledForNoReportStrikesAtOnceAndALaterCallReplacesTheCount) {
+  box_.ScheduleFault(BoxFault::Vanish, 5);
+  box_.ScheduleFault(BoxFault::Vanish, 1);
+  ASSERT_EQ(kOk, link_.Send(Command(0x01)));
+  EXPECT_FALSE(box_.IsOnBus());
+  box_.SetPresent(true);
+  Link fresh(box_);
+  box_.ScheduleFault(BoxFault::FallSilent, 0);
+  ASSERT_EQ(kOk, fresh.Send(Command(0x01)));
+  Report r;
+  EXPECT_EQ(kPending, fresh.Receive(r, 0));
+}
+
+TEST_F(BoxFaultTest, MostGetDataOutstandingCountsRequestsUntilAReaderTakesTheirReply) {
+  RequestPieces(3);
+  EXPECT_EQ(3, box_.MostGetDataOutstanding());
+  Link second(box_);  // opened now: it gets only the replies that follow
+  EXPECT_EQ(3u, ReadAddresses(3).size());
+  RequestPieces(2);
+  EXPECT_EQ(3, box_.MostGetDataOutstanding());
+  RequestPieces(2);
+  EXPECT_EQ(4, box_.MostGetDataOutstanding());
+  EXPECT_EQ(4u, ReadAddresses(4).size());
+  // The second handle's copies of the same replies answer nothing more.
+  Report r;
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(kOk, second.Receive(r, 0));
+  RequestPieces(1);
+  ASSERT_EQ(kOk, link_.Send(Command(0x01)));  // a query is no GetData request
+  box_.ClearReceived();
+  EXPECT_EQ(1, box_.MostGetDataOutstanding()) << "restarts from the one outstanding now";
+
+  // Unanswered requests stay outstanding until the box leaves the bus.
+  box_.SetAnswering(false);
+  RequestPieces(12);
+  EXPECT_EQ(13, box_.MostGetDataOutstanding());
+  box_.Vanish();
+  box_.ClearReceived();
+  EXPECT_EQ(0, box_.MostGetDataOutstanding());
+}
+
 TEST_F(BoxFaultTest, BadReportsAreRefusedOrIgnoredWithoutReply) {
   uint8_t big[66] = {};
   big[1] = 0x01;

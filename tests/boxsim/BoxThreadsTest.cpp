@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <thread>
 
 #include "devtools/boxsim/SimulatedBox.h"
@@ -15,6 +16,14 @@ namespace {
 using platform::hid::kOk;
 using platform::hid::OpenMode;
 
+// Waits until `count` reads are blocked in the box, so that what the test does next happens while
+// they wait, not before they start.
+bool WaitForBlockedReads(const SimulatedBox& box, int count) {
+  for (int i = 0; i < 20000 && box.BlockedReads() < count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return box.BlockedReads() >= count;
+}
+
 TEST(BoxThreadsTest, VanishingUnderABlockedReadEndsItWithEnodev) {
   SimulatedBox box;
   Link link(box);
@@ -23,10 +32,12 @@ TEST(BoxThreadsTest, VanishingUnderABlockedReadEndsItWithEnodev) {
     Report r;
     result = link.Receive(r, -1);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const bool blocked = WaitForBlockedReads(box, 1);
   box.Vanish();
   reader.join();
+  ASSERT_TRUE(blocked) << "the read never waited";
   EXPECT_EQ(ENODEV, result.load());
+  EXPECT_EQ(0, box.BlockedReads());
 }
 
 TEST(BoxThreadsTest, WorkerTransfersWhileAnotherThreadProbesPresence) {

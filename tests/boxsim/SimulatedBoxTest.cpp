@@ -261,19 +261,29 @@ TEST(BoxEnumerationTest, ResetAndRestartReEnumerateInTheOtherMode) {
   EXPECT_EQ("HID\\VID_04D8&PID_0053", box.Enumerate().at(0).HardwareId);
 }
 
-TEST(BoxEnumerationTest, ReEnumerationGapKeepsTheBoxOffTheBusForAWhile) {
+TEST(BoxEnumerationTest, ReEnumerationGapKeepsTheBoxOffTheBusUntilItEnds) {
+  // A gap no test run outlasts: every check below falls inside it, however slow the machine.
   BoxConfig config = DefaultBoxConfig();
-  config.ReenumerateGap = std::chrono::milliseconds(200);
+  config.ReenumerateGap = std::chrono::hours(1);
   SimulatedBox box(config);
-  Link(box).Send(Command(0x12));
+  ASSERT_EQ(kOk, Link(box).Send(Command(0x12)));
   EXPECT_FALSE(box.IsOnBus());
   EXPECT_TRUE(box.Enumerate().empty());
   uint32_t error = 0;
   EXPECT_EQ(nullptr, box.Open(box.Path(), platform::hid::OpenMode::Write, &error));
   EXPECT_EQ(uint32_t{ENODEV}, error);
-  std::this_thread::sleep_for(std::chrono::milliseconds(210));
-  EXPECT_TRUE(box.IsOnBus());
   EXPECT_EQ(BoxMode::Application, box.Mode());
+
+  // A short gap ends by itself: the box comes back in its new mode.
+  config.ReenumerateGap = std::chrono::milliseconds(1);
+  SimulatedBox quick(config);
+  ASSERT_EQ(kOk, Link(quick).Send(Command(0x12)));
+  for (int i = 0; i < 20000 && !quick.IsOnBus(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(quick.IsOnBus());
+  ASSERT_EQ(1u, quick.Enumerate().size());
+  EXPECT_EQ("HID\\VID_04D8&PID_0053", quick.Enumerate()[0].HardwareId);
+  EXPECT_NE(nullptr, quick.Open(quick.Path(), platform::hid::OpenMode::Write, &error));
 }
 
 }  // namespace

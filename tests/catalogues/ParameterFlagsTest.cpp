@@ -5,18 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "EngineRows.h"
 #include "catalogues/ParameterFlags.h"
 
 namespace catalogues {
 namespace {
 
-std::vector<int> Spans(std::initializer_list<std::pair<int, int>> spans) {
-  std::vector<int> out;
-  for (auto [first, last] : spans) {
-    for (int p = first; p <= last; ++p) out.push_back(p);
-  }
-  return out;
-}
+using test::kEngineTpGroup01;
+using test::kEngineUdsGroup2FA;
+using test::Spans;
 
 std::vector<int> OfferedBy(FlagsTableId id, int group) {
   const FlagsTable& table = ParameterFlagsTable(id);
@@ -67,23 +64,12 @@ TEST_P(FlagsRowTest, OffersExactlyItsParameters) {
 using enum FlagsTableId;
 const RowCase kRows[] = {
     // Telling rows of the engine tables.
-    {"EngineTp01", EngineTp, 0x01, {16, 19, 20, 21, 22, 23, 24, 32,  33,  41,  52,  53,  55,  57,
-                                    58, 59, 60, 61, 62, 63, 65, 68,  69,  70,  71,  72,  73,  74,
-                                    75, 76, 95, 96, 97, 98, 99, 100, 108, 109, 110, 111, 112, 113}},
+    {"EngineTp01", EngineTp, 0x01, kEngineTpGroup01},
     {"EngineTp38", EngineTp, 0x38, {}},
     {"EngineUds100", EngineUds, 0x100, {29, 30, 34, 35, 36, 37}},
     {"EngineUds101", EngineUds, 0x101, {17, 19, 20, 21, 22, 31, 32, 40, 47,  52,
                                         53, 55, 57, 58, 59, 67, 69, 70, 108, 115}},
-    {"EngineUds2FA", EngineUds, 0x2FA,
-     [] {
-       std::vector<int> p = Spans({{16, 25}});
-       for (int n :
-            {32, 34, 36, 37, 38, 39, 40, 41, 44, 45, 47, 52, 53, 54, 55, 57, 58, 59, 62, 65, 107, 119, 121})
-         p.push_back(n);
-       for (int n : Spans({{123, 128}})) p.push_back(n);
-       for (int n : {133, 135, 136, 137, 139, 141, 146, 147, 149, 150, 151, 154}) p.push_back(n);
-       return p;
-     }()},
+    {"EngineUds2FA", EngineUds, 0x2FA, kEngineUdsGroup2FA},
     // The automatic-transmission tables in full.
     {"AutoTransTp01", AutoTransTp, 0x01, {176, 180, 182, 189, 190}},
     {"AutoTransTp02", AutoTransTp, 0x02, {176}},

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineRows.h"
 #include "catalogues/ParameterOffer.h"
 
 namespace catalogues {
@@ -17,21 +18,9 @@ std::vector<int> Join(std::vector<int> head, const std::vector<int>& tail) {
   return head;
 }
 
-std::vector<int> Spans(std::initializer_list<std::pair<int, int>> spans) {
-  std::vector<int> out;
-  for (auto [first, last] : spans) {
-    for (int p = first; p <= last; ++p) out.push_back(p);
-  }
-  return out;
-}
-
-const std::vector<int> kTpGroup01 = {16, 19, 20, 21, 22, 23, 24, 32,  33,  41,  52,  53,  55,  57,
-                                     58, 59, 60, 61, 62, 63, 65, 68,  69,  70,  71,  72,  73,  74,
-                                     75, 76, 95, 96, 97, 98, 99, 100, 108, 109, 110, 111, 112, 113};
-const std::vector<int> kUdsGroup2FA =
-    Join(Spans({{16, 25}}), {32,  34,  36,  37,  38,  39,  40,  41,  44,  45,  47,  52,  53,  54,
-                             55,  57,  58,  59,  62,  65,  107, 119, 121, 123, 124, 125, 126, 127,
-                             128, 133, 135, 136, 137, 139, 141, 146, 147, 149, 150, 151, 154});
+using test::Spans;
+const std::vector<int>& kTpGroup01 = test::kEngineTpGroup01;
+const std::vector<int>& kUdsGroup2FA = test::kEngineUdsGroup2FA;
 
 // The engine parameters with the five that the NF04 clusters always offer merged in.
 std::vector<int> WithNf04Standard(std::vector<int> params) {

@@ -93,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         DesVector{"0123456789abcdef", "23456789abcdef01", "456789abcdef0123", "6b2062726f776e20",
                   "cce21c8112256fe6"},
         DesVector{"0123456789abcdef", "23456789abcdef01", "456789abcdef0123", "666f78206a756d70",
-                  "68d5c05dd9b6b900"}));
+                  "68d5c05dd9b6b900"}),
+    [](const testing::TestParamInfo<DesVector>& info) {
+      return std::string("Key") + info.param.key1 + "Plain" + info.param.plain;
+    });
 
 // Blocks agree with mbedTLS's own three-key triple DES, and a block may be worked in place.
 TEST(Des3Test, SchedulesMatchThreeKeySetupAndRoundTripInPlace) {

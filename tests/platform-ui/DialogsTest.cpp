@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/FileFilter.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -25,7 +28,14 @@ INSTANTIATE_TEST_SUITE_P(Filters, FilterTest,
                                                       "Hex files (*.hex);;All files (*.*)"},
                                            FilterCase{"Settings|*.nfs", "Settings (*.nfs)"},
                                            FilterCase{"Pictures|*.png;*.jpg", "Pictures (*.png *.jpg)"},
-                                           FilterCase{"", ""}, FilterCase{"Lonely description", ""}));
+                                           FilterCase{"", ""}, FilterCase{"Lonely description", ""}),
+                         [](const ::testing::TestParamInfo<FilterCase>& info) {
+                           // The letters and digits of the input, or "Empty".
+                           std::string name;
+                           for (const char* c = info.param.pairs; *c != '\0'; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name.empty() ? std::string("Empty") : name;
+                         });
 
 TEST(ScriptedDialogsTest, AnswersInOrderAndRecordsWhatWasAsked) {
   ScriptedDialogs dialogs;

@@ -90,7 +90,10 @@ TEST_P(EnvelopeLengthTest, HeaderAndBodyMatchTheLayoutAndReadBack) {
 
 // 0: the empty document becomes 62 bytes; 8 gets a body of 16; 13 gets 3 bytes of padding.
 INSTANTIATE_TEST_SUITE_P(Lengths, EnvelopeLengthTest,
-                         ::testing::Values(0u, 1u, 7u, 8u, 13u, 16u, 1000u, 65537u));
+                         ::testing::Values(0u, 1u, 7u, 8u, 13u, 16u, 1000u, 65537u),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return "Bytes" + std::to_string(info.param);
+                         });
 
 TEST_F(EnvelopeTest, EncryptPadsAndEncryptsTheInputInPlaceAndPausesTwice) {
   MemoryStream in = Bytes("0123456789abc"), out;

@@ -24,7 +24,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataVersionTextTest,
                                            VersionCase{33100, "3.3.10"}, VersionCase{3200, "3.2.00"},
                                            VersionCase{1664, "1.6.6b4"}, VersionCase{123, "1.2.3"},
                                            VersionCase{1, "1.."}, VersionCase{-1, "-.1."},
-                                           VersionCase{123456789, "1.2.3b456789"}));
+                                           VersionCase{123456789, "1.2.3b456789"}),
+                         [](const ::testing::TestParamInfo<VersionCase>& info) {
+                           const int32_t v = info.param.SwVer;
+                           return (v < 0 ? "SwVerMinus" : "SwVer") + std::to_string(v < 0 ? -v : v);
+                         });
 
 TEST(MainPanelRules, CorrectionsOfABlankBox) {
   for (uint32_t blank : {0u, 0xFFFFFFFFu}) {

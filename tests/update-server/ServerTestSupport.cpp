@@ -21,7 +21,9 @@ std::string DemoDataFolder() {
   return BOXTOOL_UPDATE_SERVER_DEMO_DATA;
 }
 
-std::string Escape(const std::string& s) { return NivexClient::XmlEscape(s); }
+std::string Escape(const std::string& s) {
+  return NivexClient::XmlEscape(s);
+}
 
 namespace {
 std::string A(const char* name, const std::string& v) {
@@ -116,38 +118,64 @@ std::string ClientRoadRequest(const std::string& data, const std::string& target
          "\r\nContent-Type: multipart/form-data; boundary=" + b + "\r\n\r\n" + body;
 }
 
-std::string Exchange(uint16_t port, const std::string& request, int timeoutMs, bool* closed) {
-  if (closed) *closed = false;
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) throw std::runtime_error("socket");
+Connection::Connection(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  if (fd_ < 0) throw std::runtime_error("socket");
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = htons(port);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
+  if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd_);
     throw std::runtime_error("connect");
   }
+}
+
+Connection::~Connection() {
+  ::close(fd_);
+}
+
+void Connection::Send(const std::string& bytes) {
   size_t sent = 0;
-  while (sent < request.size()) {
-    const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) break;
     sent += static_cast<size_t>(n);
   }
-  std::string out;
+}
+
+bool Connection::ReadSome(int timeoutMs) {
+  if (closed_) return false;
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, timeoutMs) <= 0) return false;
   char buf[8192];
-  while (true) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0) break;
-    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) {
-      if (closed) *closed = true;
-      break;
-    }
-    out.append(buf, static_cast<size_t>(n));
+  const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+  if (n <= 0) {
+    closed_ = true;
+    return false;
   }
-  ::close(fd);
-  return out;
+  received_.append(buf, static_cast<size_t>(n));
+  return true;
+}
+
+bool Connection::ReadUntil(const std::string& text, int timeoutMs) {
+  while (received_.find(text) == std::string::npos) {
+    if (!ReadSome(timeoutMs)) return false;
+  }
+  return true;
+}
+
+bool Connection::ReadToEnd(int timeoutMs) {
+  while (ReadSome(timeoutMs)) {
+  }
+  return closed_;
+}
+
+std::string Exchange(uint16_t port, const std::string& request, int timeoutMs, bool* closed) {
+  Connection connection(port);
+  connection.Send(request);
+  const bool ended = connection.ReadToEnd(timeoutMs);
+  if (closed) *closed = ended;
+  return connection.Received();
 }
 
 std::string BodyOf(const std::string& response) {

@@ -45,6 +45,32 @@ std::string FileRoadRequest(const std::string& data, const std::string& path = "
 std::string ClientRoadRequest(const std::string& data,
                               const std::string& target = "//support/api_support.php");
 
+// A connection to 127.0.0.1:port that a test drives step by step. Throws when it cannot connect.
+class Connection {
+ public:
+  explicit Connection(uint16_t port);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void Send(const std::string& bytes);
+  // Reads until text stands in what was received: true; false when the server closes first or
+  // timeoutMs pass without a byte.
+  bool ReadUntil(const std::string& text, int timeoutMs);
+  // Reads until the server closes (true) or timeoutMs pass without a byte (false).
+  bool ReadToEnd(int timeoutMs);
+  // Everything received so far.
+  const std::string& Received() const { return received_; }
+
+ private:
+  // One read of what is there, waiting at most timeoutMs: false when nothing came or the server closed.
+  bool ReadSome(int timeoutMs);
+
+  int fd_;
+  bool closed_ = false;
+  std::string received_;
+};
+
 // Connects to 127.0.0.1:port, sends request (when not empty) and reads until the server closes or
 // timeoutMs pass without a byte. closed tells which.
 std::string Exchange(uint16_t port, const std::string& request, int timeoutMs, bool* closed = nullptr);

@@ -1,6 +1,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -221,10 +222,16 @@ TEST_F(UpdateServerTest, AnswersContinueBeforeTheBody) {
   const std::string full = servertest::ClientRoadRequest(Document(servertest::AuthCmd("7", box_)));
   const size_t headerEnd = full.find("\r\n\r\n");
   const std::string head = full.substr(0, headerEnd) + "\r\nExpect: 100-continue\r\n\r\n";
-  // The body goes only after "100 Continue": a server that waited for it first would stall here.
-  const std::string interim = Exchange(port_, head, 300);  // the connection is dropped afterwards
-  EXPECT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
-  const std::string response = Exchange(port_, head + full.substr(headerEnd + 4), kWaitMs);
+  // The body goes only after "100 Continue", as a client that asked for it sends it: a server that
+  // waited for the body first would leave this wait without an answer.
+  servertest::Connection client(port_);
+  client.Send(head);
+  ASSERT_TRUE(client.ReadUntil("\r\n\r\n", kWaitMs)) << client.Received();
+  EXPECT_EQ(client.Received(), "HTTP/1.1 100 Continue\r\n\r\n");
+  client.Send(full.substr(headerEnd + 4));
+  EXPECT_TRUE(client.ReadToEnd(kWaitMs));
+  const std::string response = client.Received().substr(std::min<size_t>(client.Received().size(), 25));
+  EXPECT_EQ(StatusOf(response), 200) << response;
   EXPECT_NE(response.find("AUTH_OK"), std::string::npos);
 }
 

@@ -134,6 +134,18 @@ TEST_F(BootLoaderTest, ConstructionSetsKeysStatusAndWorkerOption) {
   }
 }
 
+// The waits the box link uses in production; tests shorten them through the same record.
+TEST(BoxLinkTimingTest, ProductionValues) {
+  const BoxLinkTiming production;
+  EXPECT_EQ(10000, production.ReadWatchdogMs);
+  EXPECT_EQ(5, production.SettingsPacketPauseMs);
+  EXPECT_EQ(10000, production.ReplyTimeoutMs);
+  // Nothing in this program shortens them: the record in use starts with the production values.
+  EXPECT_EQ(10000, Timing().ReadWatchdogMs);
+  EXPECT_EQ(5, Timing().SettingsPacketPauseMs);
+  EXPECT_EQ(10000, Timing().ReplyTimeoutMs);
+}
+
 TEST_F(BootLoaderTest, StartOperationRefusalsPostNothing) {
   BootLoader& bl = Make();
   EXPECT_EQ(3, BootLoader::StartOperation(nullptr, OpReadMemory));
@@ -320,6 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"EraseUserDataIfRequestedClear", OpEraseUserDataIfRequested, 0, 0, false, {}},
         CommandCase{"EraseUserDataIfRequestedSet", OpEraseUserDataIfRequested, 0, 0, true, {0x09}},
         CommandCase{"ResetTarget1", OpReset, 0, 1, false, {0x26}},
+        // Reset addresses the current target only, whatever the options say.
+        CommandCase{"ResetWithBothTargetsSet", OpReset, BothTargets, 1, false, {0x26}},
         CommandCase{"Command50Target1", OpCommand50, 0, 1, false, {0x50}},
         CommandCase{"EraseBoth", OpErase, BothTargets, 0, false, {0x02, 0x22}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.Name); });

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "SimulatedBoxFixture.h"
 #include "boxlink/BootCommands.h"
@@ -62,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(Families, QueryFamilyTest,
                                            FamilyCase{3, 1, "PIC32MX775F512H", kBase + 0x80000 - 0x4000},
                                            FamilyCase{4, 1, "PIC32MK1024GPE064", kBase + 0x80000 - 0x4000},
                                            FamilyCase{5, 1, "PIC32MK1024MCM064", kBase + 0x80000 - 0x4000},
-                                           FamilyCase{6, 1, "LPC1768", 0x9000}));
+                                           FamilyCase{6, 1, "LPC1768", 0x9000}),
+                         [](const ::testing::TestParamInfo<FamilyCase>& info) {
+                           return std::string(info.param.Model);
+                         });
 
 TEST_F(SimulatedBoxFixture, QueryOfTarget1SendsItsCodeAndSetsBothTargetsBlocks) {
   boxsim::BoxConfig config = boxsim::DefaultBoxConfig();
@@ -72,9 +77,12 @@ TEST_F(SimulatedBoxFixture, QueryOfTarget1SendsItsCodeAndSetsBothTargetsBlocks) 
   EXPECT_EQ(0x1D080000u - 0x4000, RegionTable[2].Address);
   box_->ClearReceived();
   ASSERT_EQ(0, bl.SetTarget(1));
+  // The window keeps BothTargets set; a query still asks only the current target.
+  SetOptions(BothTargets);
   EXPECT_EQ(0, bl.StartOperation(OpQuery));
   ASSERT_EQ(1u, box_->Received().size());
   EXPECT_EQ(0x21, box_->Received()[0].Bytes[1]);
+  EXPECT_EQ(1, bl.Target);
   EXPECT_EQ(1, bl.QueryStatus);
   EXPECT_EQ(32, BytesPerPacket);
   EXPECT_EQ(7, DeviceFamily[1]);
@@ -120,17 +128,10 @@ TEST_F(SimulatedBoxFixture, ReadDecodesTheIdentityBlocks) {
   EXPECT_EQ("PIC32MX775F512H", f.ProcessorModel);
 }
 
-// The settings record a block built from record decodes back to, with the block's overlaps and the
-// bytes that are never sent.
-::ClusterSettings ClusterRoundTrip(const BootLoaderField& record, size_t unsent) {
-  std::vector<uint8_t> block(SettingsBlockSize, 0);
-  BootLoaderField in = record;
-  MapClusterSettings(in, block.data(), MapDirection::RecordToBlock);
-  std::fill(block.end() - static_cast<std::ptrdiff_t>(unsent), block.end(), 0xFF);
-  BootLoaderField out;
-  MapClusterSettings(out, block.data(), MapDirection::BlockToRecord);
-  return out.ClusterSettings;
-}
+// What the settings block sent to the box holds.
+enum class BlockLayout { Cluster, LedBox, Zero };
+// The targets a settings write addresses: the current target 0 or 1, or both with BothTargets set.
+enum class WrittenTargets { Target0, Target1, Both };
 
 struct SettingsCase {
   const char* Name;
@@ -139,70 +140,144 @@ struct SettingsCase {
   uint8_t BytesPerPacket;
   size_t Packets;
   bool Application;
+  BlockLayout Layout;
   uint8_t Family = 0;  // 0: the default box's family
+  WrittenTargets Targets = WrittenTargets::Target0;
 };
 
-class SettingsWriteTest : public SimulatedBoxFixture, public ::testing::WithParamInterface<SettingsCase> {};
-
-TEST_P(SettingsWriteTest, WrittenSettingsReadBackAsTheRecord) {
-  const SettingsCase& c = GetParam();
-  boxsim::BoxConfig config = boxsim::DefaultBoxConfig();
-  config.Targets[0].BytesPerPacket = c.BytesPerPacket;
-  config.Mode = c.Application ? boxsim::BoxMode::Application : boxsim::BoxMode::Update;
-  if (c.Family != 0) config.Targets[0].Family = c.Family;
-  BootLoader& bl = Attach(config);
-  boxsim::BoxIdentity identity = boxsim::DemoBoxIdentity();
-  identity.ProductCode = c.Product;
-  identity.FirmwareVersion = c.Version;
-  box_->WriteIdentity(0, identity);
-  ASSERT_EQ(0, bl.StartOperation(OpReadMemory));
-  ASSERT_EQ(c.Product, bl.DeviceFields[0].ProductCode);
-
+// The record staged for target t: a few telling values, different for each target.
+BootLoaderField SettingsRecord(int t) {
   BootLoaderField record;
   ResetClusterSettings(record.ClusterSettings);
-  std::memcpy(record.ClusterSettings.Title, "Workshop", 9);
-  record.ClusterSettings.TorqueStock = 350;
+  const std::string title = "Workshop" + std::to_string(t);
+  std::memcpy(record.ClusterSettings.Title, title.c_str(), title.size() + 1);
+  record.ClusterSettings.TorqueStock = static_cast<int16_t>(350 + t);
   record.ClusterSettings.Desktop[29].Parameter[5] = 193;
   record.ClusterSettings.Desktop[29].ParameterType[5] = 4;
   std::memcpy(record.ClusterSettings.Ecu[8].SparePartNo, "03L906018JJ", 11);
   record.ClusterSettings.Ecu[8].Type = 0x105;
   std::memcpy(record.ClusterSettings.Ecu[8].Asam, "A EV_ECM20TDI01103L906018", 25);
-  record.LedBoxSettings.CanVelocidad = 100;
+  record.LedBoxSettings.CanVelocidad = 100 + t;
   record.LedBoxSettings.Can3Activo = 1;
   for (int n = 0; n < 6; ++n) {
     record.LedBoxSettings.TiraLed[n].Activa = n % 2;
     record.LedBoxSettings.TiraLed[n].NumLeds = 10 + n;
     record.LedBoxSettings.TiraLed[n].CanId = 0x700 + n;
   }
-  ASSERT_EQ(0, bl.SetField(SelectWriteFields, &record));
+  return record;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Slice(const Bytes& block, size_t at, size_t n) {
+  return Bytes(block.begin() + static_cast<std::ptrdiff_t>(at),
+               block.begin() + static_cast<std::ptrdiff_t>(at + n));
+}
+
+// The box's cluster layout, byte for byte, for the record of target t.
+void ExpectClusterBlock(const Bytes& block, int t) {
+  EXPECT_EQ((Bytes{0x80, 0x06, 0, 0, 1}), Slice(block, 0, 5));                    // SwVer 1664, FisType 1
+  EXPECT_EQ((Bytes{static_cast<uint8_t>(0x5E + t), 0x01}), Slice(block, 54, 2));  // TorqueStock
+  EXPECT_EQ((Bytes{'W', 'o', 'r', 'k', 's', 'h', 'o', 'p', static_cast<uint8_t>('0' + t), 0, 0}),
+            Slice(block, 61, 11));                                    // Title
+  EXPECT_EQ((Bytes{193, 0}), Slice(block, 80 + 32 * 29 + 2 * 5, 2));  // screen 29, parameter 5
+  EXPECT_EQ(4, block[96 + 32 * 29 + 5]);                              // and its value type
+  // Control unit 8: part number, then Type's low byte, whose high byte Asam's first letter covers.
+  EXPECT_EQ((Bytes{'0', '3', 'L', '9', '0', '6', '0', '1', '8', 'J', 'J', 0, 0x05, 'A', ' ', 'E', 'V'}),
+            Slice(block, 1136 + 48 * 8, 17));
+  EXPECT_EQ((Bytes{'0', '1', '8', 0}), Slice(block, 1136 + 48 * 8 + 35, 4));  // end of Asam, AsamVersion
+}
+
+// The LED box's layout, byte for byte, for the record of target t.
+void ExpectLedBlock(const Bytes& block, int t) {
+  EXPECT_EQ((Bytes{static_cast<uint8_t>(100 + t), 0, 0, 0, 0, 0, 1, 0}), Slice(block, 0, 8));
+  // Strip 5: Activa, then the CAN identifier before the LED count.
+  EXPECT_EQ((Bytes{1, 0, 0, 0, 0x05, 0x07, 0, 0, 15, 0, 0, 0}), Slice(block, 16 + 16 * 5, 12));
+  EXPECT_EQ((Bytes{0, 0, 0, 0, 0x00, 0x07, 0, 0, 10, 0, 0, 0}), Slice(block, 16, 12));  // strip 0
+}
+
+class SettingsWriteTest : public SimulatedBoxFixture, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(SettingsWriteTest, WrittenSettingsReadBackAsTheRecord) {
+  const SettingsCase& c = GetParam();
+  const std::vector<int> targets = c.Targets == WrittenTargets::Target0   ? std::vector<int>{0}
+                                   : c.Targets == WrittenTargets::Target1 ? std::vector<int>{1}
+                                                                          : std::vector<int>{0, 1};
+  boxsim::BoxConfig config = boxsim::DefaultBoxConfig();
+  for (boxsim::TargetConfig& target : config.Targets) {
+    target.BytesPerPacket = c.BytesPerPacket;
+    if (c.Family != 0) target.Family = c.Family;
+  }
+  config.Mode = c.Application ? boxsim::BoxMode::Application : boxsim::BoxMode::Update;
+  BootLoader& bl = Attach(config);
+  for (int t : targets) {
+    boxsim::BoxIdentity identity = boxsim::DemoBoxIdentity();
+    identity.ProductCode = c.Product;
+    identity.FirmwareVersion = c.Version;
+    identity.Serial += static_cast<uint32_t>(t);
+    box_->WriteIdentity(t, identity);
+  }
+  // The window reads the box, then stages the records and writes, with the same options and target.
+  SetOptions(c.Targets == WrittenTargets::Both ? BothTargets : 0);
+  if (c.Targets == WrittenTargets::Target1) {
+    ASSERT_EQ(0, bl.SetTarget(1));
+  }
+  ASSERT_EQ(0, bl.StartOperation(OpReadMemory));
+  for (int t : targets) {
+    ASSERT_EQ(c.Product, bl.DeviceFields[t].ProductCode) << "target " << t;
+    const BootLoaderField record = SettingsRecord(t);
+    ASSERT_EQ(0, bl.SetField(SelectWriteFields + t, &record));
+  }
   box_->ClearReceived();
   ASSERT_EQ(0, bl.StartOperation(OpWriteSettings));
   EXPECT_EQ(1, bl.SettingsStatus);
   EXPECT_EQ(100, bl.GetProgress());
 
+  // Each target in turn: EraseUserData, then the packets, all under that target's codes.
   const auto received = box_->Received();
-  ASSERT_FALSE(received.empty());
-  EXPECT_EQ(0x09, received.front().Command);
-  const auto packets = Received(0x10);
-  ASSERT_EQ(c.Packets, packets.size());
-  for (size_t i = 0; i < packets.size(); ++i) {
-    uint32_t address = 0;
-    std::memcpy(&address, &packets[i].Bytes[2], 4);
-    // Addresses count in device units: two bytes each on a PIC24 box.
-    ASSERT_EQ(SettingsBlock[0] + i * c.BytesPerPacket / BytesPerAddress, address);
-    ASSERT_EQ(c.BytesPerPacket, packets[i].Bytes[6]);
+  size_t at = 0;
+  for (int t : targets) {
+    ASSERT_LT(at, received.size());
+    EXPECT_EQ(0x09, received[at].Command);
+    EXPECT_EQ(t, received[at].Target);
+    ++at;
+    for (size_t i = 0; i < c.Packets; ++i, ++at) {
+      ASSERT_LT(at, received.size()) << "target " << t << " packet " << i;
+      const boxsim::ReceivedReport& packet = received[at];
+      ASSERT_EQ(0x10, packet.Command) << "target " << t << " packet " << i;
+      ASSERT_EQ(t, packet.Target) << "packet " << i;
+      uint32_t address = 0;
+      std::memcpy(&address, &packet.Bytes[2], 4);
+      // Addresses count in device units: two bytes each on a PIC24 box.
+      ASSERT_EQ(SettingsBlock[t] + i * c.BytesPerPacket / BytesPerAddress, address);
+      ASSERT_EQ(c.BytesPerPacket, packet.Bytes[6]);
+    }
   }
-  EXPECT_EQ(received.size(), c.Packets + 1 + (c.Application ? 1 : 0));
   if (c.Application) {
-    EXPECT_EQ(0x12, received.back().Command);
-    EXPECT_EQ(0, std::memcmp(&received.back().Bytes[2], &packets.back().Bytes[2], 63));
+    ASSERT_LT(at, received.size());
+    EXPECT_EQ(0x12, received[at].Command);
+    EXPECT_EQ(0, std::memcmp(&received[at].Bytes[2], &received[at - 1].Bytes[2], 63));
+    ++at;
   }
-  // What was never sent stays erased in the box.
-  const size_t unsent = SettingsBlockSize - c.Packets * c.BytesPerPacket;
-  const std::vector<uint8_t> tail =
-      box_->ReadMemory(0, SettingsBlock[0] + (SettingsBlockSize - unsent) / BytesPerAddress, unsent);
-  for (uint8_t b : tail) {
-    EXPECT_EQ(0xFF, b);
+  EXPECT_EQ(at, received.size());
+
+  // What the box stores: the layout's bytes where packets went, erased bytes where none did.
+  const size_t sent = c.Packets * c.BytesPerPacket;
+  for (int t : targets) {
+    SCOPED_TRACE("target " + std::to_string(t));
+    const Bytes block = box_->ReadMemory(t, SettingsBlock[t], SettingsBlockSize);
+    for (size_t k = sent; k < SettingsBlockSize; ++k) ASSERT_EQ(0xFF, block[k]) << "never sent: " << k;
+    switch (c.Layout) {
+      case BlockLayout::Cluster:
+        ExpectClusterBlock(block, t);
+        break;
+      case BlockLayout::LedBox:
+        ExpectLedBlock(block, t);
+        break;
+      case BlockLayout::Zero:
+        for (size_t k = 0; k < sent; ++k) ASSERT_EQ(0, block[k]) << k;
+        break;
+    }
   }
 
   // Reading back: a box in application mode restarted; attach again as the window would.
@@ -211,34 +286,46 @@ TEST_P(SettingsWriteTest, WrittenSettingsReadBackAsTheRecord) {
   }
   ASSERT_EQ(0, bl.StartOperation(OpReadMemory));
   ASSERT_EQ(1, bl.ReadStatus);
-  const std::string product = c.Product;
-  if (product == "QT02") {
-    EXPECT_EQ(
-        0, std::memcmp(&record.LedBoxSettings, &bl.DeviceFields[0].LedBoxSettings, sizeof(::LedBoxSettings)));
-  } else if (bl.DeviceFields[0].VersionNumber >= 3300) {
-    const ::ClusterSettings expected = ClusterRoundTrip(record, unsent);
-    EXPECT_EQ(0, std::memcmp(&expected, &bl.DeviceFields[0].ClusterSettings, sizeof expected));
-    EXPECT_EQ(0x41, bl.DeviceFields[0].ClusterSettings.Ecu[8].Type >> 8);  // shares Asam's first byte
-    const int torque = bl.DeviceFields[0].ClusterSettings.TorqueStock;  // packed field: copy first
-    EXPECT_EQ(350, torque);
-  } else {
-    // Neither product nor version has a block layout: the block is sent all zero.
-    const std::vector<uint8_t> sent = box_->ReadMemory(0, SettingsBlock[0], SettingsBlockSize - unsent);
-    for (uint8_t b : sent) {
-      ASSERT_EQ(0, b);
+  for (int t : targets) {
+    SCOPED_TRACE("target " + std::to_string(t));
+    const BootLoaderField& f = bl.DeviceFields[t];
+    if (c.Layout == BlockLayout::LedBox) {
+      const BootLoaderField record = SettingsRecord(t);
+      EXPECT_EQ(0, std::memcmp(&record.LedBoxSettings, &f.LedBoxSettings, sizeof(::LedBoxSettings)));
+    } else if (c.Layout == BlockLayout::Cluster) {
+      const ::ClusterSettings& back = f.ClusterSettings;
+      EXPECT_EQ("Workshop" + std::to_string(t), std::string(back.Title));
+      const int torque = back.TorqueStock;  // packed field: copy first
+      EXPECT_EQ(350 + t, torque);
+      const int parameter = back.Desktop[29].Parameter[5];
+      EXPECT_EQ(193, parameter);
+      EXPECT_EQ(4, back.Desktop[29].ParameterType[5]);
+      const int type = back.Ecu[8].Type;
+      EXPECT_EQ(0x4105, type);  // the high byte is Asam's first letter
+      EXPECT_EQ("03L906018JJ ", std::string(back.Ecu[8].SparePartNo, 12));  // a zero reads as a blank
+      EXPECT_EQ("A EV_ECM20TDI01103L906018", std::string(back.Ecu[8].Asam, 25));
+      EXPECT_EQ(1664u, +back.SwVer);
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Products, SettingsWriteTest,
-    ::testing::Values(SettingsCase{"ClusterAt48", "NF04", "0.3.3b12", 48, 85, false},
-                      SettingsCase{"ClusterAt56Application", "NF05", "0.3.4", 56, 73, true},
-                      SettingsCase{"LedBoxAt56", "QT02", "0.1.0", 56, 73, false},
-                      SettingsCase{"OldClusterGetsZeroBlock", "NF04", "0.3.2b12", 48, 85, false},
-                      SettingsCase{"ActivatorGetsZeroBlock", "NA01", "0.1.0", 32, 127, false},
-                      SettingsCase{"ClusterOnPic24", "NF04", "0.3.4", 48, 85, false, 2},
-                      SettingsCase{"LedBoxOnPic24", "QT02", "0.1.0", 56, 73, true, 2}),
+    ::testing::Values(
+        SettingsCase{"ClusterAt48", "NF04", "0.3.3b12", 48, 85, false, BlockLayout::Cluster},
+        SettingsCase{"ClusterAt56Application", "NF05", "0.3.4", 56, 73, true, BlockLayout::Cluster},
+        SettingsCase{"ClusterAtVersion3300", "NF04", "0.3.3", 48, 85, false, BlockLayout::Cluster},
+        SettingsCase{"LedBoxAt56", "QT02", "0.1.0", 56, 73, false, BlockLayout::LedBox},
+        SettingsCase{"OldClusterGetsZeroBlock", "NF04", "0.3.2b12", 48, 85, false, BlockLayout::Zero},
+        SettingsCase{"ActivatorGetsZeroBlock", "NA01", "0.1.0", 32, 127, false, BlockLayout::Zero},
+        SettingsCase{"ClusterOnPic24", "NF04", "0.3.4", 48, 85, false, BlockLayout::Cluster, 2},
+        SettingsCase{"LedBoxOnPic24", "QT02", "0.1.0", 56, 73, true, BlockLayout::LedBox, 2},
+        SettingsCase{"ClusterOnTarget1", "NF05", "0.3.4", 56, 73, false, BlockLayout::Cluster, 0,
+                     WrittenTargets::Target1},
+        SettingsCase{"ClusterOnBothTargets", "NF04", "0.3.3b12", 48, 85, false, BlockLayout::Cluster, 0,
+                     WrittenTargets::Both},
+        SettingsCase{"LedBoxOnBothTargets", "QT02", "0.1.0", 56, 73, false, BlockLayout::LedBox, 0,
+                     WrittenTargets::Both}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(SimulatedBoxFixture, SettingsWriteToAVanishedBoxIsAFault) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "HexText.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/BoxMemoryMap.h"
 #include "boxlink/IntelHexLoader.h"
@@ -12,22 +13,7 @@
 namespace boxlink {
 namespace {
 
-// One HEX record line with its checksum.
-std::string Record(uint8_t type, uint16_t address, const std::vector<uint8_t>& data) {
-  static const char* digits = "0123456789ABCDEF";
-  std::vector<uint8_t> bytes = {static_cast<uint8_t>(data.size()), static_cast<uint8_t>(address >> 8),
-                                static_cast<uint8_t>(address), type};
-  bytes.insert(bytes.end(), data.begin(), data.end());
-  uint8_t sum = 0;
-  for (uint8_t b : bytes) sum = static_cast<uint8_t>(sum + b);
-  bytes.push_back(static_cast<uint8_t>(0 - sum));
-  std::string line = ":";
-  for (uint8_t b : bytes) {
-    line += digits[b >> 4];
-    line += digits[b & 15];
-  }
-  return line;
-}
+using test::HexRecord;
 
 class IntelHexLoaderTest : public ::testing::Test {
  protected:
@@ -55,8 +41,8 @@ class IntelHexLoaderTest : public ::testing::Test {
 };
 
 TEST_F(IntelHexLoaderTest, DataRecordsLandInTheirRegionAndTheRestStaysBlank) {
-  const std::string text = Record(0, 0x1004, {1, 2, 3}) + "\r\n" + Record(4, 0, {0x00, 0x01}) + "\r\n" +
-                           Record(0, 0x0010, {0xAA, 0xBB}) + "\r\n" + Record(1, 0, {}) + "\r\n";
+  const std::string text = HexRecord(0, 0x1004, {1, 2, 3}) + "\r\n" + HexRecord(4, 0, {0x00, 0x01}) + "\r\n" +
+                           HexRecord(0, 0x0010, {0xAA, 0xBB}) + "\r\n" + HexRecord(1, 0, {}) + "\r\n";
   ASSERT_EQ(kHexLoaded, Load(text));
   const std::vector<uint8_t>& r0 = RegionImages[0];
   EXPECT_EQ(0xFF, r0[3]);
@@ -69,13 +55,48 @@ TEST_F(IntelHexLoaderTest, DataRecordsLandInTheirRegionAndTheRestStaysBlank) {
   EXPECT_EQ(0xBB, RegionImages[1][0x11]);
 }
 
+// Record types other than data, end of file and extended linear address are skipped: the load goes
+// on after them, with the address base they found.
+struct OtherTypeCase {
+  const char* Name;
+  uint8_t Type;
+  std::vector<uint8_t> Data;
+};
+
+class IntelHexOtherTypeTest : public IntelHexLoaderTest,
+                              public ::testing::WithParamInterface<OtherTypeCase> {};
+
+TEST_P(IntelHexOtherTypeTest, RecordIsSkippedAndTheLoadGoesOn) {
+  const OtherTypeCase& c = GetParam();
+  ASSERT_EQ(kHexLoaded, Load(HexRecord(0, 0x1000, {0x42}) + "\n" + HexRecord(c.Type, 0, c.Data) + "\n" +
+                             HexRecord(0, 0x1001, {0x43}) + "\n" + HexRecord(c.Type, 0, c.Data) + "\n" +
+                             HexRecord(1, 0, {}) + "\n"));
+  EXPECT_EQ(0x42, RegionImages[0][0]);
+  EXPECT_EQ(0x43, RegionImages[0][1]) << "the record after it lands at its own address";
+  for (size_t k = 2; k < RegionImages[0].size(); ++k) ASSERT_EQ(0xFF, RegionImages[0][k]) << k;
+  for (uint8_t b : RegionImages[1]) ASSERT_EQ(0xFF, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, IntelHexOtherTypeTest,
+                         ::testing::Values(
+                             // Taken as an extended linear address, each of these would move the next record
+                             // out of every region.
+                             OtherTypeCase{"ExtendedSegmentAddress02", 0x02, {0x00, 0x01}},
+                             OtherTypeCase{"StartSegmentAddress03", 0x03, {0x00, 0x00, 0x10, 0x00}},
+                             // Common in real firmware files; taken as an extended linear address it would
+                             // move the next record to 0x11001.
+                             OtherTypeCase{"StartLinearAddress05", 0x05, {0x00, 0x00, 0x00, 0x01}}),
+                         [](const ::testing::TestParamInfo<OtherTypeCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
 TEST_F(IntelHexLoaderTest, LineEndsOfEveryKindAndLowerCaseDigitsLoadAlike) {
-  std::string upper = Record(0, 0x1000, {0xAB, 0xCD, 0xEF});
+  std::string upper = HexRecord(0, 0x1000, {0xAB, 0xCD, 0xEF});
   std::string lower = upper;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const std::string& end : {std::string("\n"), std::string("\r"), std::string("\r\n")}) {
     SetUp();
-    ASSERT_EQ(kHexLoaded, Load(lower + end + Record(0, 0x1010, {0x11}) + end));
+    ASSERT_EQ(kHexLoaded, Load(lower + end + HexRecord(0, 0x1010, {0x11}) + end));
     EXPECT_EQ(0xAB, RegionImages[0][0]);
     EXPECT_EQ(0xEF, RegionImages[0][2]);
     EXPECT_EQ(0x11, RegionImages[0][0x10]);
@@ -83,27 +104,27 @@ TEST_F(IntelHexLoaderTest, LineEndsOfEveryKindAndLowerCaseDigitsLoadAlike) {
 }
 
 TEST_F(IntelHexLoaderTest, TextWithoutEndRecordLoadsToItsLastLine) {
-  ASSERT_EQ(kHexLoaded, Load(Record(0, 0x1000, {7}) + "\n" + Record(0, 0x1001, {8})));
+  ASSERT_EQ(kHexLoaded, Load(HexRecord(0, 0x1000, {7}) + "\n" + HexRecord(0, 0x1001, {8})));
   EXPECT_EQ(7, RegionImages[0][0]);
   EXPECT_EQ(8, RegionImages[0][1]);
 }
 
 TEST_F(IntelHexLoaderTest, EmptyLineEndsTheLoadAndBlankLinesAreSkipped) {
-  ASSERT_EQ(kHexLoaded, Load(Record(0, 0x1000, {7}) + "\n   \t\n" + Record(0, 0x1001, {8}) + "\n\n" +
-                             Record(0, 0x1002, {9}) + "\n"));
+  ASSERT_EQ(kHexLoaded, Load(HexRecord(0, 0x1000, {7}) + "\n   \t\n" + HexRecord(0, 0x1001, {8}) + "\n\n" +
+                             HexRecord(0, 0x1002, {9}) + "\n"));
   EXPECT_EQ(7, RegionImages[0][0]);
   EXPECT_EQ(8, RegionImages[0][1]);
   EXPECT_EQ(0xFF, RegionImages[0][2]);  // after the empty line nothing is read
 }
 
 TEST_F(IntelHexLoaderTest, LinesAfterEndRecordAreNotRead) {
-  ASSERT_EQ(kHexLoaded, Load(Record(1, 0, {}) + "\n" + "garbage\n"));
+  ASSERT_EQ(kHexLoaded, Load(HexRecord(1, 0, {}) + "\n" + "garbage\n"));
 }
 
 TEST_F(IntelHexLoaderTest, RecordsOutsideEveryRegionAreIgnoredAndRunsAreCutAtTheImageEnd) {
   const std::vector<uint8_t> thirtyTwo(32, 0x5A);
-  ASSERT_EQ(kHexLoaded, Load(Record(0, 0x0F00, {1, 2}) + "\n" + Record(0, 0x1200, {3}) + "\n" +
-                             Record(0, 0x10F0, thirtyTwo) + "\n"));
+  ASSERT_EQ(kHexLoaded, Load(HexRecord(0, 0x0F00, {1, 2}) + "\n" + HexRecord(0, 0x1200, {3}) + "\n" +
+                             HexRecord(0, 0x10F0, thirtyTwo) + "\n"));
   const std::vector<uint8_t>& r0 = RegionImages[0];
   ASSERT_EQ(0x101u, r0.size());
   // 0x10F0 + 32 runs past the region: bytes go on into the one-byte margin and stop at the image's end.
@@ -116,8 +137,8 @@ TEST_F(IntelHexLoaderTest, RecordsOutsideEveryRegionAreIgnoredAndRunsAreCutAtThe
 
 TEST_F(IntelHexLoaderTest, OverlappingRegionsFavourTheFirstInTableOrder) {
   UseRegions({{1, 0x1000, 0x100}, {1, 0x0F80, 0x200}}, 1);
-  ASSERT_EQ(kHexLoaded, Load(Record(0, 0x0F90, {1}) + "\n" + Record(0, 0x1010, {2}) + "\n" +
-                             Record(0, 0x0F91, {3}) + "\n" + Record(0, 0x1011, {4}) + "\n"));
+  ASSERT_EQ(kHexLoaded, Load(HexRecord(0, 0x0F90, {1}) + "\n" + HexRecord(0, 0x1010, {2}) + "\n" +
+                             HexRecord(0, 0x0F91, {3}) + "\n" + HexRecord(0, 0x1011, {4}) + "\n"));
   EXPECT_EQ(1, RegionImages[1][0x10]);
   EXPECT_EQ(3, RegionImages[1][0x11]);
   EXPECT_EQ(2, RegionImages[0][0x10]);
@@ -130,7 +151,7 @@ TEST_F(IntelHexLoaderTest, Pic24ImagesUseTwoBytesPerAddress) {
   const std::vector<uint8_t>& image = RegionImages[0];
   ASSERT_EQ((0x40u + 1) * 2, image.size());
   for (size_t k = 0; k < image.size(); ++k) ASSERT_EQ(k % 4 == 3 ? 0x00 : 0xFF, image[k]) << k;
-  ASSERT_EQ(kHexLoaded, Load(Record(0, 0x1000, {0x12, 0x34, 0x56, 0x00}) + "\n"));
+  ASSERT_EQ(kHexLoaded, Load(HexRecord(0, 0x1000, {0x12, 0x34, 0x56, 0x00}) + "\n"));
   EXPECT_EQ(0x12, image[0]);
   EXPECT_EQ(0x56, image[2]);
   EXPECT_EQ(0x00, image[3]);
@@ -148,7 +169,7 @@ class IntelHexDamagedTest : public IntelHexLoaderTest, public ::testing::WithPar
 TEST_P(IntelHexDamagedTest, StopsAtTheBadLineAndKeepsWhatCameBefore) {
   const DamagedCase& c = GetParam();
   ASSERT_EQ(c.Result,
-            Load(Record(0, 0x1000, {0x42}) + "\n" + c.Line + "\n" + Record(0, 0x1001, {0x43}) + "\n"));
+            Load(HexRecord(0, 0x1000, {0x42}) + "\n" + c.Line + "\n" + HexRecord(0, 0x1001, {0x43}) + "\n"));
   EXPECT_EQ(0x42, RegionImages[0][0]);
   EXPECT_EQ(0xFF, RegionImages[0][1]);
 }
@@ -162,15 +183,15 @@ std::string OffByOne(std::string line) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, IntelHexDamagedTest,
     ::testing::Values(
-        DamagedCase{"NoColon", Record(0, 0x1001, {1}).substr(1), kHexNoColon},
+        DamagedCase{"NoColon", HexRecord(0, 0x1001, {1}).substr(1), kHexNoColon},
         DamagedCase{"TextLine", "firmware v2", kHexNoColon},
-        DamagedCase{"ChecksumOffByOne", OffByOne(Record(0, 0x1001, {1, 2, 3})), kHexBadChecksum},
-        DamagedCase{"TruncatedData", Record(0, 0x1001, {1, 2, 3, 4}).substr(0, 12), kHexBadChecksum},
+        DamagedCase{"ChecksumOffByOne", OffByOne(HexRecord(0, 0x1001, {1, 2, 3})), kHexBadChecksum},
+        DamagedCase{"TruncatedData", HexRecord(0, 0x1001, {1, 2, 3, 4}).substr(0, 12), kHexBadChecksum},
         DamagedCase{"CountLargerThanLine", ":FF100000AA", kHexBadChecksum}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(IntelHexLoaderTest, StreamReaderLoadsLikeText) {
-  std::istringstream in(Record(0, 0x1002, {9, 8}) + "\r\n" + Record(1, 0, {}) + "\r\n");
+  std::istringstream in(HexRecord(0, 0x1002, {9, 8}) + "\r\n" + HexRecord(1, 0, {}) + "\r\n");
   ASSERT_EQ(kHexLoaded, LoadIntelHex(bl_, in));
   EXPECT_EQ(9, RegionImages[0][2]);
   EXPECT_EQ(8, RegionImages[0][3]);
@@ -178,7 +199,7 @@ TEST_F(IntelHexLoaderTest, StreamReaderLoadsLikeText) {
 
 TEST_F(IntelHexLoaderTest, WithoutImagesNothingIsWritten) {
   FreeRegionImages();
-  EXPECT_EQ(kHexLoaded, Load(Record(0, 0x1000, {1}) + "\n"));
+  EXPECT_EQ(kHexLoaded, Load(HexRecord(0, 0x1000, {1}) + "\n"));
   EXPECT_EQ(nullptr, GetRegionImage(0));
 }
 

@@ -64,13 +64,6 @@ class MemoryTransferTest : public SimulatedBoxFixture {
     EXPECT_FALSE(bl_->IsWorkerRunning());
     return bl_->LastResult;
   }
-  // Waits until the box has received at least count reports.
-  void WaitForReports(size_t count) {
-    for (int i = 0; i < 30000 && box_->ReceivedCount() < count; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_GE(box_->ReceivedCount(), count);
-  }
 };
 
 struct RoundTripCase {
@@ -123,7 +116,12 @@ INSTANTIATE_TEST_SUITE_P(Families, RoundTripTest,
                          ::testing::Values(RoundTripCase{1, 48, 0}, RoundTripCase{2, 56, 0},
                                            RoundTripCase{2, 48, 1}, RoundTripCase{3, 58, 0},
                                            RoundTripCase{4, 32, 1}, RoundTripCase{5, 48, 1},
-                                           RoundTripCase{6, 56, 0}, RoundTripCase{3, 17, 1}));
+                                           RoundTripCase{6, 56, 0}, RoundTripCase{3, 17, 1}),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& info) {
+                           const RoundTripCase& c = info.param;
+                           return "Family" + std::to_string(c.Family) + "At" +
+                                  std::to_string(c.BytesPerPacket) + "Target" + std::to_string(c.Target);
+                         });
 
 TEST_F(MemoryTransferTest, ProtectedAreaIsNotProgrammedWithoutTheOption) {
   BootLoader& bl = Attach(boxsim::DefaultBoxConfig());
@@ -147,14 +145,20 @@ TEST_F(MemoryTransferTest, ProtectedAreaIsNotProgrammedWithoutTheOption) {
 TEST_F(MemoryTransferTest, GapsAreClosedByOneProgramCompleteAndBlankRegionsOnlyByTheirOwn) {
   boxsim::BoxConfig config = boxsim::DefaultBoxConfig();
   // Entry 2 of the table is replaced by the top area E - 0x4000 (keeping its type 3): never programmed.
-  config.Targets[0].Regions = {{1, kBase, kSize}, {1, 0x1C000000, 0x100}, {3, 0x1FC02FF0, 16}};
+  // Entry 3 lies above ProgramLimit: skipped whole, without even a ProgramComplete, unless the
+  // protected area is allowed.
+  config.Targets[0].Regions = {
+      {1, kBase, kSize}, {1, 0x1C000000, 0x100}, {3, 0x1FC02FF0, 16}, {1, 0x1E000000, 0x100}};
   BootLoader& bl = Attach(config);
+  ASSERT_EQ(4, RegionCount);
+  ASSERT_GE(RegionTable[3].Address, ProgramLimit[0]);
   std::vector<uint8_t> firmware(kSize, 0xFF);
   std::fill_n(firmware.begin(), 48, 0x11);           // packet 0
   std::fill_n(firmware.begin() + 4 * 48, 48, 0x22);  // packet 4, after three blank packets
   ASSERT_EQ(kHexLoaded, LoadIntelHex(bl, MakeHexText(kBase, firmware)));
   // Region 2 (configuration) holds data but is never programmed.
   RegionImages[2][0] = 0;
+  RegionImages[3][0] = 0x77;
   box_->ClearReceived();
   ASSERT_EQ(0, bl.StartOperation(OpProgram));
   std::vector<uint8_t> commands;
@@ -170,6 +174,19 @@ TEST_F(MemoryTransferTest, GapsAreClosedByOneProgramCompleteAndBlankRegionsOnlyB
   EXPECT_EQ(kSize % 48, received[6].Bytes[6]);
   // The blank region sends its ProgramComplete alone, holding its last (unsent) packet.
   EXPECT_EQ(0x1C000000u + 0x100 - 0x100 % 48, AddressOf(received[7]));
+  EXPECT_EQ(0xFF, box_->ReadMemory(0, 0x1E000000, 1)[0]);
+
+  // With the protected area allowed, the region above the limit is programmed and closed as well.
+  SetOptions(AllowProtectedArea);
+  box_->ClearReceived();
+  ASSERT_EQ(0, bl.StartOperation(OpProgram));
+  const auto allowed = box_->Received();
+  ASSERT_EQ(10u, allowed.size());
+  EXPECT_EQ(0x03, allowed[8].Command);
+  EXPECT_EQ(0x1E000000u, AddressOf(allowed[8]));
+  EXPECT_EQ(0x04, allowed[9].Command);
+  EXPECT_EQ(0x1E000000u + 0x100 - 0x100 % 48, AddressOf(allowed[9]));
+  EXPECT_EQ(0x77, box_->ReadMemory(0, 0x1E000000, 1)[0]);
 }
 
 struct ShortPacketCase {
@@ -209,7 +226,10 @@ TEST_P(ShortPacketTest, LastPacketOfARegionIsShortInItsLayout) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ShortPacketTest,
                          ::testing::Values(ShortPacketCase{56, {56, 44}, 65 - 44},
-                                           ShortPacketCase{48, {48, 48, 4}, 7}));
+                                           ShortPacketCase{48, {48, 48, 4}, 7}),
+                         [](const ::testing::TestParamInfo<ShortPacketCase>& info) {
+                           return "At" + std::to_string(info.param.BytesPerPacket);
+                         });
 
 TEST_F(MemoryTransferTest, Pic24PacketWithOnlyPhantomBytesIsNotSent) {
   boxsim::BoxConfig config = boxsim::DefaultBoxConfig();
@@ -249,6 +269,23 @@ TEST_F(MemoryTransferTest, ReadRequestsExactlyTheTopOfMemory) {
   EXPECT_EQ(0x1FC02FF0u, it->first);
   EXPECT_EQ(16u, it->second);
   EXPECT_EQ(++it, requested.end());
+  // The requests are pipelined, ten at most in flight.
+  EXPECT_EQ(10, box_->MostGetDataOutstanding());
+}
+
+TEST_F(MemoryTransferTest, ReadSpanningSeveralWatchdogWindowsCompletesWhileTheBoxKeepsAnswering) {
+  BootLoader& bl = Attach(boxsim::DefaultBoxConfig());
+  box_->WriteIdentity(0, boxsim::DemoBoxIdentity());
+  // Full-speed USB: one report per 1 ms frame each way, so the read takes at least a frame for each
+  // of its 342 requests, well over two windows of the shortened watchdog.
+  box_->SetFullSpeedTiming(true);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(0, bl.StartOperation(OpReadMemory));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_GT(elapsed, 2 * std::chrono::milliseconds(Timing().ReadWatchdogMs));
+  EXPECT_EQ(1, bl.ReadStatus);
+  EXPECT_EQ("NF04", bl.DeviceFields[0].ProductCode);
+  EXPECT_LE(box_->MostGetDataOutstanding(), 10);
 }
 
 class ReplyOrderTest : public MemoryTransferTest, public ::testing::WithParamInterface<boxsim::ReplyOrder> {};
@@ -271,10 +308,15 @@ TEST_P(ReplyOrderTest, RepliesInAnyOrderLandAtTheirAddresses) {
     if (k >= dateAt && k < dateAt + 4) continue;
     ASSERT_EQ(content[k], image[0x80000 - 0x4000 + k]) << k;
   }
+  // A slow box lets the requests pile up: ten in flight, never more.
+  EXPECT_EQ(10, box_->MostGetDataOutstanding());
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, ReplyOrderTest,
-                         ::testing::Values(boxsim::ReplyOrder::Reverse, boxsim::ReplyOrder::Swapped));
+                         ::testing::Values(boxsim::ReplyOrder::Reverse, boxsim::ReplyOrder::Swapped),
+                         [](const ::testing::TestParamInfo<boxsim::ReplyOrder>& info) {
+                           return info.param == boxsim::ReplyOrder::Reverse ? "Reverse" : "Swapped";
+                         });
 
 TEST_F(MemoryTransferTest, BothTargetsAreReadAndProgrammedInTurn) {
   boxsim::BoxConfig config = boxsim::DefaultBoxConfig();
@@ -329,64 +371,70 @@ TEST_F(MemoryTransferTest, UnknownFamilyBeforeAnyValidQueryRefusesReadingAndProg
   EXPECT_EQ(0u, box_->ReceivedCount());
 }
 
-// Faults while the worker runs: the operation ends with its status, never hangs.
-TEST_F(MemoryTransferTest, BoxVanishingMidReadEndsTheRead) {
-  BootLoader& bl = Attach(boxsim::DefaultBoxConfig());
-  box_->SetFullSpeedTiming(true);
-  box_->ClearReceived();
-  std::thread unplug([&] {
-    WaitForReports(20);
-    box_->Vanish();
-  });
-  EXPECT_EQ(0, RunOnWorker(OpReadMemory));
-  unplug.join();
-  EXPECT_EQ(2, bl.ReadStatus);
-  EXPECT_EQ(100, bl.GetProgress());
-  EXPECT_EQ("", bl.DeviceFields[0].ProductCode);  // nothing decoded
-}
+// A box lost while the worker runs: it vanishes or falls silent by itself after a number of reports
+// of the operation, and the operation ends with its status instead of hanging.
+struct LostBoxCase {
+  const char* Name;
+  int32_t Operation;
+  boxsim::BoxFault Fault;
+  size_t AfterReports;
+  int32_t Result;
+  uint8_t Status;     // ReadStatus of a read, ProgramStatus of programming
+  int32_t EventCode;  // the operation's closing event
+  size_t Reports;     // reports the box received in all; 0: fewer than a whole read sends
+};
 
-TEST_F(MemoryTransferTest, BoxFallingSilentMidReadEndsTheReadByTheWatchdog) {
+class LostBoxTest : public MemoryTransferTest, public ::testing::WithParamInterface<LostBoxCase> {};
+
+TEST_P(LostBoxTest, OperationEndsWithItsStatusAndNeverHangs) {
+  const LostBoxCase& c = GetParam();
   BootLoader& bl = Attach(boxsim::DefaultBoxConfig());
-  box_->SetFullSpeedTiming(true);
+  box_->WriteIdentity(0, boxsim::DemoBoxIdentity());
+  if (c.Operation == OpProgram) {
+    ASSERT_EQ(kHexLoaded, LoadIntelHex(bl, MakeHexText(kBase, std::vector<uint8_t>(0x10000, 0x33))));
+  }
   box_->ClearReceived();
-  std::thread silence([&] {
-    WaitForReports(20);
-    box_->SetAnswering(false);
-  });
+  box_->ScheduleFault(c.Fault, c.AfterReports);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(0, RunOnWorker(OpReadMemory));
-  silence.join();
-  EXPECT_EQ(2, bl.ReadStatus);
-  EXPECT_EQ(0, bl.LastResult);
-  EXPECT_EQ(EventOperationOk, bl.EventCode);
-  // Two windows without progress: at least one full window passed.
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(Timing().ReadWatchdogMs));
-  EXPECT_LT(box_->ReceivedCount(), 0x4000u / 48);
+  EXPECT_EQ(c.Result, RunOnWorker(c.Operation));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(c.EventCode, bl.EventCode);
+  if (c.Reports != 0) {
+    EXPECT_EQ(c.Reports, box_->ReceivedCount());
+  } else {
+    EXPECT_LT(box_->ReceivedCount(), 0x4000u / 48);
+  }
+  if (c.Operation == OpReadMemory) {
+    EXPECT_EQ(c.Status, bl.ReadStatus);
+    EXPECT_EQ(100, bl.GetProgress());
+    EXPECT_EQ("", bl.DeviceFields[0].ProductCode) << "nothing is decoded";
+  } else {
+    EXPECT_EQ(c.Status, bl.ProgramStatus);
+    EXPECT_EQ(c.Fault == boxsim::BoxFault::FallSilent, Received(0x03).empty());
+  }
+  if (c.Operation == OpReadMemory && c.Fault == boxsim::BoxFault::FallSilent) {
+    // The watchdog gives up only after two whole windows without progress: a watchdog window starts
+    // with the read at the earliest, and two of them must pass.
+    EXPECT_GT(elapsed, 2 * std::chrono::milliseconds(Timing().ReadWatchdogMs));
+  }
 }
 
-TEST_F(MemoryTransferTest, BoxVanishingMidProgrammingEndsWithADataWriteFault) {
-  BootLoader& bl = Attach(boxsim::DefaultBoxConfig());
-  std::vector<uint8_t> firmware(0x10000, 0x33);
-  ASSERT_EQ(kHexLoaded, LoadIntelHex(bl, MakeHexText(kBase, firmware)));
-  box_->SetFullSpeedTiming(true);
-  box_->ClearReceived();
-  std::thread unplug([&] {
-    WaitForReports(40);
-    box_->Vanish();
-  });
-  EXPECT_EQ(kProgramDataFailed, RunOnWorker(OpProgram));
-  unplug.join();
-  EXPECT_EQ(2, bl.ProgramStatus);
-  EXPECT_EQ(EventOperationFault, bl.EventCode);
-}
-
-TEST_F(MemoryTransferTest, SilentBoxFailsProgrammingAtTheQueryReply) {
-  BootLoader& bl = Attach(boxsim::DefaultBoxConfig());
-  box_->SetAnswering(false);
-  EXPECT_EQ(kProgramQueryReadFailed, RunOnWorker(OpProgram));
-  EXPECT_EQ(3, bl.ProgramStatus);
-  EXPECT_EQ(0u, Received(0x03).size());
-}
+INSTANTIATE_TEST_SUITE_P(VanishOrSilence, LostBoxTest,
+                         ::testing::Values(
+                             // The 21st request fails: the read ends at once.
+                             LostBoxCase{"VanishingMidRead", OpReadMemory, boxsim::BoxFault::Vanish, 20, 0, 2,
+                                         EventOperationOk, 20},
+                             LostBoxCase{"FallingSilentMidRead", OpReadMemory, boxsim::BoxFault::FallSilent,
+                                         20, 0, 2, EventOperationOk, 0},
+                             // Erase, erase, query, then data packets: the 41st report, a data packet, fails.
+                             LostBoxCase{"VanishingMidProgramming", OpProgram, boxsim::BoxFault::Vanish, 40,
+                                         kProgramDataFailed, 2, EventOperationFault, 40},
+                             // Silent from the start: the query's reply never comes, and no data is sent.
+                             LostBoxCase{"SilentBeforeProgramming", OpProgram, boxsim::BoxFault::FallSilent,
+                                         0, kProgramQueryReadFailed, 3, EventOperationFault, 3}),
+                         [](const ::testing::TestParamInfo<LostBoxCase>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 }  // namespace
 }  // namespace boxlink

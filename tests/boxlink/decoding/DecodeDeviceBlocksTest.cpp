@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "boxlink/IdentityDecoding.h"
 
@@ -148,14 +149,31 @@ TEST_F(DecodeDeviceBlocksTest, ClusterRecordIsClearedBeforeTheMap) {
   EXPECT_EQ(Field.ClusterSettings.Ecu[0].SparePartNo[0], ' ');
 }
 
-// Activator data: which settings-block bytes land where, depending on the marker bytes.
+// Activator data: which settings-block bytes land where, depending on the marker bytes. Settings byte
+// i holds i % 200 + 1, so the expected bytes below name the settings bytes they come from.
+struct Run {
+  size_t At;      // first activator byte
+  uint8_t First;  // its value; the run counts up by one
+  size_t Count;
+};
+
 struct ActivatorCase {
+  const char* Name;
   const char* Product;
   bool Sb0Erased;
   bool Sb16Erased;
   bool Sb31Zero;
   bool Sb48Erased;
+  std::vector<Run> Expected;  // every other byte is 0
 };
+
+std::array<uint8_t, 220> FromRuns(const std::vector<Run>& runs) {
+  std::array<uint8_t, 220> bytes{};
+  for (const Run& r : runs) {
+    for (size_t k = 0; k < r.Count; ++k) bytes[r.At + k] = static_cast<uint8_t>(r.First + k);
+  }
+  return bytes;
+}
 
 class ActivatorDataTest : public DecodeDeviceBlocksTest,
                           public ::testing::WithParamInterface<ActivatorCase> {};
@@ -170,27 +188,46 @@ TEST_P(ActivatorDataTest, Mapping) {
   std::memcpy(&Identity[4], c.Product, 4);
   Field.ActivatorData.fill(0xEE);
   Decode();
-
-  std::array<uint8_t, 220> expected{};
-  auto copy = [&](size_t to, size_t from, size_t count) {
-    std::memcpy(&expected[to], &Settings[from], count);
-  };
-  if (!c.Sb0Erased) copy(0, 0, 12);
-  expected[45] = Settings[15];
-  expected[46] = Settings[14];
-  if (!c.Sb16Erased) copy(47, 16, c.Sb31Zero ? 15 : 23);
-  if (!c.Sb48Erased) {
-    copy(70, 48, 8);
-    copy(78, 64, 96);
-  }
-  EXPECT_EQ(Field.ActivatorData, expected);
+  EXPECT_EQ(Field.ActivatorData, FromRuns(c.Expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ActivatorDataTest,
-                         ::testing::Values(ActivatorCase{"NA01", false, false, true, false},
-                                           ActivatorCase{"NV02", false, false, false, false},
-                                           ActivatorCase{"NAxx", true, true, false, true},
-                                           ActivatorCase{"NV00", true, false, false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActivatorDataTest,
+    ::testing::Values(
+        // Bytes 0..11 from SB 0..11; 45 and 46 from SB 15 and 14; 15 bytes from SB 16 (SB 31 is 0);
+        // 70..77 from SB 48..55; 78..173 from SB 64..159.
+        ActivatorCase{"AllMarkersSetShortText",
+                      "NA01",
+                      false,
+                      false,
+                      true,
+                      false,
+                      {{0, 1, 12}, {45, 16, 1}, {46, 15, 1}, {47, 17, 15}, {70, 49, 8}, {78, 65, 96}}},
+        // SB 31 not 0: 23 bytes from SB 16, SB 31 (31 here) among them.
+        ActivatorCase{"AllMarkersSetLongText",
+                      "NV02",
+                      false,
+                      false,
+                      false,
+                      false,
+                      {{0, 1, 12},
+                       {45, 16, 1},
+                       {46, 15, 1},
+                       {47, 17, 15},
+                       {62, 31, 1},
+                       {63, 33, 7},
+                       {70, 49, 8},
+                       {78, 65, 96}}},
+        // Every marker erased: only the two swapped bytes.
+        ActivatorCase{"AllMarkersErased", "NAxx", true, true, false, true, {{45, 16, 1}, {46, 15, 1}}},
+        ActivatorCase{"OnlyTextMarkerSet",
+                      "NV00",
+                      true,
+                      false,
+                      false,
+                      true,
+                      {{45, 16, 1}, {46, 15, 1}, {47, 17, 15}, {62, 31, 1}, {63, 33, 7}}}),
+    [](const ::testing::TestParamInfo<ActivatorCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace boxlink

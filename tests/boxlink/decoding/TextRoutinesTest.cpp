@@ -51,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, DescribeClusterTest,
                                            DescribeCase{5, 15, 0, "0 MQB A3 8V"},  // unknown language
                                            DescribeCase{12, 3, 255, "Battery Drain Fix"},
                                            DescribeCase{10, 0, 3, "3 Bluetooth FIS Interface"},
-                                           DescribeCase{13, 9, 255, ""}));
+                                           DescribeCase{13, 9, 255, ""}),
+                         [](const ::testing::TestParamInfo<DescribeCase>& info) {
+                           const DescribeCase& c = info.param;
+                           return "Type" + std::to_string(c.Type) + "Language" + std::to_string(c.Language) +
+                                  "Count" + std::to_string(c.Count);
+                         });
 
 struct VersionCase {
   const char Field[8];
@@ -70,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{{'0', '.', '3', '.', '2', 0, 0, 0}, 3200},
                       VersionCase{{'0', '.', '3', '.', '2', 'b', '5', 0}, 3205},     // one build digit
                       VersionCase{{'1', '.', '2', '.', '1', '3', '4', '5'}, 12100},  // no 'b': no build
-                      VersionCase{{0, 0, 0, 0, 0, 0, 0, 0}, -532800}));              // erased version block
+                      VersionCase{{0, 0, 0, 0, 0, 0, 0, 0}, -532800}),               // erased version block
+    [](const ::testing::TestParamInfo<VersionCase>& info) {
+      const int32_t n = info.param.Expected;
+      return (n < 0 ? "GivesMinus" : "Gives") + std::to_string(n < 0 ? -n : n);
+    });
 
 }  // namespace
 }  // namespace boxlink
