@@ -199,6 +199,46 @@ TEST_F(DeviceHandlingTest, ABoxSilentAtAttachIsGivenUpSoonAndNotQueriedAgainUnti
   EXPECT_EQ(CountReceived(0x01, 0), 2u);
 }
 
+struct LostBoxCase {
+  const char* Name;
+  boxsim::BoxFault Fault;
+};
+
+class LostBoxMidReadTest : public DeviceHandlingTest, public ::testing::WithParamInterface<LostBoxCase> {};
+
+TEST_P(LostBoxMidReadTest, TheReadFailsTheWindowStaysUsableAndTheBoxIsReadWhenItIsBack) {
+  PlugDemoBox();
+  beforeEvent_ = [&](int kind, int code, int op) {
+    if (kind == boxlink::EventKindOperation && code == boxlink::EventOperationStarts && op == OpReadMemory) {
+      box_->ScheduleFault(GetParam().Fault, 40);
+    }
+  };
+  Poll();
+  beforeEvent_ = nullptr;
+  EXPECT_TRUE(window_.Has(Message(10)));
+  EXPECT_EQ(window_.Identity(IdentityBox::ProductCode), "");
+  EXPECT_FALSE(window_.HistoryHasInOrder({Message(7)}));
+  EXPECT_FALSE(bl_->IsWorkerRunning());
+
+  // Back on the bus (re-plugged, or answering again and Reconnect pressed): read again.
+  if (GetParam().Fault == boxsim::BoxFault::Vanish) {
+    Poll();
+    EXPECT_EQ(window_.Connection(), Message(2));
+    box_->SetPresent(true);
+    Poll();
+  } else {
+    box_->SetAnswering(true);
+    device_->ReconnectClick();
+    WaitIdle();
+  }
+  ExpectDemoIdentityShown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LostBoxMidReadTest,
+                         ::testing::Values(LostBoxCase{"Unplugged", boxsim::BoxFault::Vanish},
+                                           LostBoxCase{"FallsSilent", boxsim::BoxFault::FallSilent}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(DeviceHandlingTest, ReconnectReadsTheBoxAgainAndForgetsItsAuthorisation) {
   PlugDemoBox();
   Poll();

@@ -234,6 +234,60 @@ const Firmware& partB() {
   return f;
 }
 
+struct LostBoxCase {
+  const char* Name;
+  boxsim::BoxFault Fault;
+  size_t AfterReports;  // counted from the start of programming
+};
+
+class LostBoxMidProgrammingTest : public FirmwareProgrammingTest,
+                                  public ::testing::WithParamInterface<LostBoxCase> {};
+
+TEST_P(LostBoxMidProgrammingTest, ProgrammingFailsTheOverlayClosesAndTheBoxIsFoundAgain) {
+  PlugTwoTargetBox();
+  Poll();
+  beforeEvent_ = [&](int kind, int code, int op) {
+    if (kind == boxlink::EventKindOperation && code == boxlink::EventOperationStarts &&
+        op == boxlink::OpProgram) {
+      box_->ScheduleFault(GetParam().Fault, GetParam().AfterReports);
+    }
+  };
+  UpdateFromFile(WriteFile("package.hex", ":0000000aff\r\n" + partA_.Hex + ":0000000bff\r\n" + partB_.Hex));
+  beforeEvent_ = nullptr;
+  EXPECT_TRUE(window_.HistoryHasInOrder({Message(10)}));
+  EXPECT_FALSE(window_.HistoryHasInOrder({Message(27)}));
+  EXPECT_FALSE(window_.OverlayShown(Overlay::Update)) << "the overlay closes with the failed part";
+  EXPECT_FALSE(window_.ProgressShown());
+  uint8_t options = 0;
+  bl_->GetOptions(&options);
+  EXPECT_EQ(options, state_.FormOptions);
+  EXPECT_EQ(state_.PendingParts, 2) << "part B waits for the next split";
+  EXPECT_FALSE(bl_->IsWorkerRunning());
+
+  // The box comes back and is read again; a new update then programs it whole.
+  if (GetParam().Fault == boxsim::BoxFault::Vanish) {
+    Poll();
+    EXPECT_EQ(window_.Connection(), Message(2));
+    box_->SetPresent(true);
+    Poll();
+  } else {
+    box_->SetAnswering(true);
+    device_->ReconnectClick();
+    WaitIdle();
+  }
+  EXPECT_EQ(window_.Identity(IdentityBox::ProductCode), "NF03");
+  UpdateFromFile(WriteFile("package.hex", ":0000000aff\r\n" + partA_.Hex + ":0000000bff\r\n" + partB_.Hex));
+  EXPECT_EQ(ProgramArea(0), partA_.Expected(box_->ProgramLimit(0)));
+  EXPECT_EQ(ProgramArea(1), partB_.Expected(box_->ProgramLimit(1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LostBoxMidProgrammingTest,
+                         ::testing::Values(LostBoxCase{"UnpluggedAmidTheData", boxsim::BoxFault::Vanish, 60},
+                                           // Erase and query are sent; the query's reply never comes.
+                                           LostBoxCase{"SilentBeforeTheQueryReply",
+                                                       boxsim::BoxFault::FallSilent, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 struct ServerSplitCase {
   const char* Name;
   std::string Package;
