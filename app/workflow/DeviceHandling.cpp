@@ -370,7 +370,9 @@ void DeviceHandling::ShowTargetZero(BootLoaderField& field) {
       ctx_.Box.SetTarget(1);
       StartDeviceOperation(ctx_.Box, boxlink::OpReadMemory);
     }
-    const bool send = IsSendCapable(code, field.FwVersion);
+    // The box link writes a settings block only for the products it has a map for; for any other box
+    // "Send to box" would erase the box's settings and write zeros. Offered only where both hold.
+    const bool send = IsSendCapable(code, field.FwVersion) && HasSettingsMap(code, field.VersionNumber);
     w.SetEnabled(Control::SendSettings, send);
     w.SetVisible(Control::SendSettings, send);
   } else {

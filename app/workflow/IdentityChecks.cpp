@@ -79,6 +79,10 @@ bool IsEditCapable(std::string_view code, int versionNumber) {
   return StartsWithAny(code, {"NF04", "NF05"}) && versionNumber >= 3300;
 }
 
+bool HasSettingsMap(std::string_view code, int versionNumber) {
+  return IsEditCapable(code, versionNumber) || StartsWithAny(code, {"QT02"});
+}
+
 bool IsSendCapable(std::string_view code, std::string_view fwVersion) {
   if (!IsSettingsBox(code) || StartsWithAny(code, {"NF04", "NF05"})) return false;
   if (fwVersion.size() <= 5) return false;

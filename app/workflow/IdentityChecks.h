@@ -26,5 +26,8 @@ bool IsEditCapable(std::string_view code, int versionNumber);
 // A settings box other than NF04 and NF05 whose firmware version text is longer than 5 characters and
 // whose 3rd and 5th characters c3, c5 give c3 x 256 + c5 >= 0x3332: "Send to box" is offered.
 bool IsSendCapable(std::string_view code, std::string_view fwVersion);
+// The box link maps settings to the box's settings block for NF04 and NF05 from data version 3300 on,
+// and for QT02; for every other box a settings write sends a block of zeros.
+bool HasSettingsMap(std::string_view code, int versionNumber);
 
 }  // namespace workflow

@@ -107,8 +107,11 @@ TEST_F(DeviceHandlingTest, ATwoTargetBoxIsReadOncePerTargetAndShowsBothVersions)
   EXPECT_EQ(window_.Identity(IdentityBox::FwVersion2), "2.0.1");
   EXPECT_EQ(window_.Identity(IdentityBox::HwVersion2), "2");
   EXPECT_EQ(NivexClient::DeviceInfo.FwVersion, "1.3.2b05") << "DeviceInfo holds target 0";
-  EXPECT_TRUE(window_.Enabled(Control::SendSettings));
-  EXPECT_TRUE(window_.Visible(Control::SendSettings));
+  // Its version text is new enough, but the box link has no settings map for it: a send would erase
+  // its settings and write zeros, so "Send to box" stays hidden.
+  EXPECT_TRUE(IsSendCapable("NF03", "1.3.2b05"));
+  EXPECT_FALSE(window_.Enabled(Control::SendSettings, true));
+  EXPECT_FALSE(window_.Visible(Control::SendSettings, true));
   uint8_t after = 0;
   bl_->GetOptions(&after);
   EXPECT_EQ(after, static_cast<uint8_t>(before & ~boxlink::BothTargets))

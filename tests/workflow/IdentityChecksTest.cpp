@@ -56,5 +56,14 @@ TEST(ProductFamiliesTest, SendToBoxNeedsANewEnoughVersionText) {
   EXPECT_FALSE(IsSendCapable("QT02", "9.9.9b99"));
 }
 
+TEST(ProductFamiliesTest, SettingsMapsExistForTheEditableClusterBoxesAndTheLedBox) {
+  EXPECT_TRUE(HasSettingsMap("NF04", 3300));
+  EXPECT_TRUE(HasSettingsMap("NF05", 4000));
+  EXPECT_TRUE(HasSettingsMap("QT02", 0));
+  EXPECT_FALSE(HasSettingsMap("NF04", 3299));
+  EXPECT_FALSE(HasSettingsMap("NF03", 5000));
+  EXPECT_FALSE(HasSettingsMap("NF02", 5000));
+}
+
 }  // namespace
 }  // namespace workflow::test
