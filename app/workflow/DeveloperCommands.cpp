@@ -1,8 +1,6 @@
 #include "app/workflow/DeveloperCommands.h"
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/WindowPort.h"
@@ -13,6 +11,7 @@
 #include "boxlink/RegionImages.h"
 #include "boxlink/crypto/Crypto.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/files/ReadWholeFile.h"
 #include "serverclient/ClientRandom.h"
 #include "serverclient/ClientState.h"
 
@@ -44,15 +43,11 @@ void DeveloperCommands::LoadFirmware() {
     return;
   }
   if (!platform::dialogs::Current().OpenFile(kHexFilter, fileName_)) return;
-  std::ifstream file(fileName_, std::ios::binary);
-  if (fileName_.empty() || !file) {
+  std::string text;
+  if (platform::files::ReadWholeFile(fileName_, text) != platform::files::kReadOk) {
     LogMessageId(w, 1, kMessageOpenError);
     return;
   }
-  std::ostringstream content;
-  content << file.rdbuf();
-  const std::string text = content.str();
-  file.close();
 
   boxlink::BootLoader& box = ctx_.Box;
   box.SetTarget(0);

@@ -1,15 +1,12 @@
 #include "app/workflow/FileBrowser.h"
 
-#include <fstream>
-#include <new>
-#include <sstream>
-
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/FirmwareProgrammer.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
 #include "boxlink/DeviceDiscovery.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/files/ReadWholeFile.h"
 #include "serverclient/ClientState.h"
 
 namespace workflow {
@@ -61,21 +58,10 @@ void FileBrowser::FileRoad() {
   }
   if (!platform::dialogs::Current().OpenFile(kHexFilter, fileName_)) return;
   std::string text;
-  try {
-    std::ifstream file(fileName_, std::ios::binary);
-    if (!file) {
-      LogMessageId(ctx_.Window, 1, kMessageOpenError);
-      return;
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) {
-      LogMessageId(ctx_.Window, 1, kMessageOpenError);
-      return;
-    }
-    text = content.str();
-  } catch (const std::bad_alloc&) {
-    LogMessageId(ctx_.Window, 1, kMessageOutOfMemory);
+  const int read = platform::files::ReadWholeFile(fileName_, text);
+  if (read != platform::files::kReadOk) {
+    LogMessageId(ctx_.Window, 1,
+                 read == platform::files::kReadNoMemory ? kMessageOutOfMemory : kMessageOpenError);
     return;
   }
   programmer_.LoadFirmwareFile(2, text, fileName_);

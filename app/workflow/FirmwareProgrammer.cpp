@@ -1,8 +1,6 @@
 #include "app/workflow/FirmwareProgrammer.h"
 
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "app/tables/StaticTables.h"
 #include "app/workflow/FirmwarePackage.h"
@@ -12,6 +10,7 @@
 #include "boxlink/FirmwareCheck.h"
 #include "boxlink/IntelHexLoader.h"
 #include "boxlink/RegionImages.h"
+#include "platform/files/ReadWholeFile.h"
 
 namespace workflow {
 
@@ -126,19 +125,12 @@ int FirmwareProgrammer::ProgramFirmwarePart(int target, const std::string& fileN
     LogMessageId(ctx_.Window, 1, kMessageOpenError);
     return kPartNoFileName;
   }
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) {
+  std::string text;
+  const int read = platform::files::ReadWholeFile(fileName, text);
+  if (read != platform::files::kReadOk) {
     LogMessageId(ctx_.Window, 1, kMessageOpenError);
-    return kPartCannotOpen;
+    return read == platform::files::kReadCannotOpen ? kPartCannotOpen : kPartCannotRead;
   }
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) {
-    LogMessageId(ctx_.Window, 1, kMessageOpenError);
-    return kPartCannotRead;
-  }
-  const std::string text = content.str();
-  file.close();
 
   if (box.SetTarget(target) != 0) {
     ctx_.Window.Log(1, "Error: Firmware u[]");

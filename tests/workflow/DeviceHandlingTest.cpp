@@ -224,16 +224,7 @@ TEST_P(LostBoxMidReadTest, TheReadFailsTheWindowStaysUsableAndTheBoxIsReadWhenIt
   EXPECT_FALSE(bl_->IsWorkerRunning());
 
   // Back on the bus (re-plugged, or answering again and Reconnect pressed): read again.
-  if (GetParam().Fault == boxsim::BoxFault::Vanish) {
-    Poll();
-    EXPECT_EQ(window_.Connection(), Message(2));
-    box_->SetPresent(true);
-    Poll();
-  } else {
-    box_->SetAnswering(true);
-    device_->ReconnectClick();
-    WaitIdle();
-  }
+  BringBack(GetParam().Fault);
   ExpectDemoIdentityShown();
 }
 

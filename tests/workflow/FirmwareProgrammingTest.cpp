@@ -265,16 +265,7 @@ TEST_P(LostBoxMidProgrammingTest, ProgrammingFailsTheOverlayClosesAndTheBoxIsFou
   EXPECT_FALSE(bl_->IsWorkerRunning());
 
   // The box comes back and is read again; a new update then programs it whole.
-  if (GetParam().Fault == boxsim::BoxFault::Vanish) {
-    Poll();
-    EXPECT_EQ(window_.Connection(), Message(2));
-    box_->SetPresent(true);
-    Poll();
-  } else {
-    box_->SetAnswering(true);
-    device_->ReconnectClick();
-    WaitIdle();
-  }
+  BringBack(GetParam().Fault);
   EXPECT_EQ(window_.Identity(IdentityBox::ProductCode), "NF03");
   UpdateFromFile(WriteFile("package.hex", ":0000000aff\r\n" + partA_.Hex + ":0000000bff\r\n" + partB_.Hex));
   EXPECT_EQ(ProgramArea(0), partA_.Expected(box_->ProgramLimit(0)));

@@ -131,6 +131,21 @@ class WorkflowTest : public ::testing::Test {
                 {boxsim::DemoTwoTargetBoxIdentity(0), boxsim::DemoTwoTargetBoxIdentity(1)});
   }
 
+  // A box that vanished is plugged in again and found by the polling timer; a box that fell silent
+  // answers again and the user presses Reconnect.
+  void BringBack(boxsim::BoxFault fault) {
+    if (fault == boxsim::BoxFault::Vanish) {
+      Poll();
+      EXPECT_EQ(window_.Connection(), Message(2)) << "the window noticed the box was gone";
+      box_->SetPresent(true);
+      Poll();
+    } else {
+      box_->SetAnswering(true);
+      device_->ReconnectClick();
+      WaitIdle();
+    }
+  }
+
   // Waits until no box operation runs (the worker's work, callback included, is done).
   void WaitIdle() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
