@@ -115,9 +115,21 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
   const int fd = CreateTempBeside(target, tempName);
   if (fd < 0) return RawDownloadCreateFailed;
   int read;
+  // More bytes than announced can only end in result 8: stop reading at once rather than let a server
+  // fill the disk.
+  int64_t received = 0;
+  bool tooMany = false;
   try {
-    read = client.ReadUntilClose([fd](const uint8_t* data, size_t n) { return WriteAllToFile(fd, data, n); },
-                                 size > 0 ? size : 0);
+    read = client.ReadUntilClose(
+        [fd, size, &received, &tooMany](const uint8_t* data, size_t n) {
+          received += static_cast<int64_t>(n);
+          if (received > size) {
+            tooMany = true;
+            return false;
+          }
+          return WriteAllToFile(fd, data, n);
+        },
+        size > 0 ? size : 0);
   } catch (...) {
     read = -1;  // a progress callback threw: the transfer is lost, the temporary file must go
   }
@@ -125,7 +137,9 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
   DetachProgressAdapters(client.Events);
 
   int result;
-  if (read != platform::tcp::TcpOk || !closed) {
+  if (tooMany) {
+    result = RawDownloadSizeMismatch;
+  } else if (read != platform::tcp::TcpOk || !closed) {
     result = RawDownloadReadFailed;
   } else {
     int64_t onDisk = 0;

@@ -39,7 +39,7 @@ std::string MultipartBoundary();
 // answer's file bytes as targetFile. The bytes go to a new temporary file beside the target (the
 // target name plus ".part" and a random suffix) that is renamed to targetFile only when the result is
 // 0; on every other result the temporary file is removed and an existing targetFile is left as it
-// was. progress->Sender holds the connection during the transfer and is null again afterwards. The
+// was. Reading stops as soon as more bytes than the announced size have arrived (result 8 at once). progress->Sender holds the connection during the transfer and is null again afterwards. The
 // connection is closed on every path.
 int RawPostDownload(const std::string& host, int port, const std::string& path, const std::string& targetFile,
                     const MemoryStream* request, stProgress* progress);

@@ -139,6 +139,9 @@ const AnswerCase answerCases[] = {
     {"StallInHeader", "HTTP/1.1 200 OK\r\n", true, 7, false},
     {"StallInStatus", OkHeader + "1 x\r\n12", true, 7, false},
     {"StallInBody", OkHeader + "1 x\r\n1234||\r\n" + P1234.substr(0, 100), true, 3, false},
+    // More than announced on a connection the server keeps open: the client stops reading at once.
+    {"TooManyBytesAndNoClose", OkHeader + "1 x\r\n10||\r\n" + Payload(4 << 20), true, 8, false},
+    {"BytesAfterSizeZeroAndNoClose", OkHeader + "1 x\r\n0||\r\n" + P1234, true, 8, false},
 };
 
 class RawAnswerTest : public RawPostDownloadTest, public ::testing::WithParamInterface<AnswerCase> {};
