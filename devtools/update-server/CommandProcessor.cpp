@@ -71,16 +71,6 @@ bool ValidCountry(const std::string& s) {
          std::isupper(static_cast<unsigned char>(s[1]));
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes) return false;
-  out.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  return static_cast<bool>(in.read(out.data(), size)) || size == 0;
-}
-
 }  // namespace
 
 std::string CommandProcessor::ErrorAnswer(int code, const std::string& text) {
@@ -94,6 +84,7 @@ namespace {
 // Error answers go out as plain text.
 void SetErrorAnswer(ServerAnswer& answer, int code, const std::string& text) {
   answer.Body = CommandProcessor::ErrorAnswer(code, text);
+  answer.File.reset();
   answer.ContentType = "text/plain";
 }
 
@@ -367,7 +358,9 @@ ServerAnswer CommandProcessor::GetFile(const Request& req, bool fileRoad) {
   const EntryRecord* file = data_.FindFile(req.Attr("fileid"));
   if (!file || !data_.FolderVisible(file->FolderId, s.Product))
     return refuse(kFileNotFound, "File not found");
-  if (!ReadWholeFile(data_.FilePath(*file), a.Body)) return refuse(kFileNotFound, "File not found");
+  auto opened = std::make_shared<const OpenFile>(data_.FilePath(*file), kMaxFileBytes);
+  if (!opened->Valid()) return refuse(kFileNotFound, "File not found");
+  a.File = std::move(opened);
   return a;
 }
 

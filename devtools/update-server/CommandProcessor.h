@@ -2,10 +2,12 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 
+#include "devtools/update-server/OpenFile.h"
 #include "devtools/update-server/ServerData.h"
 #include "devtools/update-server/ServerFault.h"
 
@@ -18,13 +20,17 @@ struct ServerAnswer {
   std::string Command;  // the request's command keyword; empty when none could be read
   int HttpStatus = 200;
   std::string ContentType = "text/xml";
-  std::string Body;  // the answer's bytes; for the status-block form the file's bytes
+  std::string Body;  // the answer's bytes, unless File is set
+  // A served file: when set, the answer's bytes are the file's, sent from it (Body stays empty).
+  std::shared_ptr<const OpenFile> File;
   // GETFILE on the hand-written road: header, status block ("1" or "0" form), the bytes, close.
   bool StatusBlockForm = false;
   bool Refused = false;           // status-block form: the "0" block, no bytes
   std::string StatusText = "OK";  // text behind the status block's first character
   // ShortBody, EarlyClose or Stall, for the connection to act out; None otherwise.
   ServerFault TransportFault = ServerFault::None;
+
+  uint64_t BodySize() const { return File ? File->Size() : Body.size(); }
 };
 
 // The server's protocol logic, without sockets: takes the bytes of a request document (plain or in

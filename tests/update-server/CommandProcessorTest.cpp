@@ -29,6 +29,13 @@ BoxId Box(const std::string& product, const std::string& serial) {
   return b;
 }
 
+// The bytes an answer sends: its body, or the served file's bytes.
+std::string BytesOf(const ServerAnswer& a) {
+  std::string bytes = a.Body;
+  if (a.File && !a.File->ReadAll(bytes)) bytes = "(file unreadable)";
+  return bytes;
+}
+
 std::string ReadDemoFile(const std::string& relative) {
   std::ifstream in(servertest::DemoDataFolder() + "/files/" + relative, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -188,10 +195,11 @@ TEST_F(CommandProcessorTest, GetFileSendsTheFileItselfOrRefuses) {
   ASSERT_EQ(package[0], '1');  // a package from the server begins with "1"
 
   ServerAnswer a = Ask(servertest::GetFileCmd("1", key, "101", box, "NF04_firmware_1.0.0.hex", "NF04"));
-  EXPECT_EQ(a.Body, package);
+  EXPECT_EQ(BytesOf(a), package);
+  EXPECT_EQ(a.BodySize(), package.size());
   EXPECT_FALSE(a.StatusBlockForm);
   a = Ask(servertest::GetFileCmd("1", key, "101", box), true);
-  EXPECT_EQ(a.Body, package);
+  EXPECT_EQ(BytesOf(a), package);
   EXPECT_TRUE(a.StatusBlockForm);
   EXPECT_FALSE(a.Refused);
 
@@ -237,7 +245,7 @@ TEST_F(CommandProcessorTest, EnvelopedRequestsGetEnvelopedAnswersButFilesAndErro
     EXPECT_EQ(AttrOf(plain, "id"), "1");
   }
   ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::GetFileCmd("1", key, "101", box)), sealed), 0);
-  EXPECT_EQ(processor_->Handle(sealed, false).Body, ReadDemoFile("NF04/NF04_firmware_1.0.0.hex"));
+  EXPECT_EQ(BytesOf(processor_->Handle(sealed, false)), ReadDemoFile("NF04/NF04_firmware_1.0.0.hex"));
   ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::FileListCmd("1", key, "77", box)), sealed), 0);
   EXPECT_EQ(processor_->Handle(sealed, false).Body, "EC07::Folder not found");
 
@@ -304,6 +312,11 @@ TEST_F(CommandProcessorTest, FaultSwitches) {
   processor_->SetFault(ServerFault::ErrorAnswer, "FILELIST");
   const std::string key = Key(box);
   EXPECT_EQ(Ask(servertest::FileListCmd("1", key, "0", box)).Body, "EC90::Forced error");
+  // A forced error in place of a served file sends the error, not the file.
+  processor_->SetFault(ServerFault::ErrorAnswer, "GETFILE");
+  a = Ask(servertest::GetFileCmd("1", key, "101", box));
+  EXPECT_EQ(BytesOf(a), "EC90::Forced error");
+  EXPECT_EQ(a.BodySize(), a.Body.size());
 
   processor_->SetFault(ServerFault::None);
   processor_->SetFault(ServerFault::BrokenCrc);
