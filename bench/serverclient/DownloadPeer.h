@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,15 +13,14 @@
 namespace bench_support {
 
 // The server that the download benchmark fetches a file of fileSize bytes from on loopback: the
-// development update server when it is part of the build, else a minimal server of the benchmark's
-// own that answers every POST with the status-block form.
+// development update server (boxtool-update-server) in a process of its own, on a scratch data folder
+// with one known box and the file.
 class DownloadPeer {
  public:
   explicit DownloadPeer(size_t fileSize);
-  ~DownloadPeer();
+  ~DownloadPeer();  // stops the server and removes the data folder
   bool Ready() const;
   std::string Error() const;
-  std::string Description() const;
   uint16_t Port() const;
   // The script path as RawPostDownload takes it, and the URL that reaches the same script.
   std::string Path() const;
@@ -35,6 +36,10 @@ class DownloadPeer {
            "Content-Transfer-Encoding: binary\r\n\r\n" + std::string(r.begin(), r.end()) + "\r\n----------" +
            b + "--\r\n";
   }
+  // The file's byte at offset i.
+  static char FileByte(size_t i) { return static_cast<char>(i * 31 + 7); }
+  // CPU seconds the server process has used so far, or -1.
+  double ServerCpuSeconds() const;
 
  private:
   struct Impl;

@@ -30,8 +30,8 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // Starts the program directly (argv and env as for RunProcess), with its standard output readable
-  // through ReadLine.
+  // Starts the program directly (argv and env as for RunProcess), with its standard output and error
+  // readable through ReadLine.
   // Returns false when it cannot be started.
   bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
   // Reads one line of the child's standard output (without its LF) within timeoutMs; false on time-out
@@ -52,6 +52,9 @@ class ChildProcess {
   std::string pending_;
   double startSeconds_ = 0;
 };
+
+// CPU seconds (user and system) that a running process has used so far, or -1 when it cannot be read.
+double ProcessCpuSeconds(pid_t pid);
 
 // Seconds on the monotonic clock.
 double MonotonicSeconds();
