@@ -1,6 +1,7 @@
 // The Intel HEX loader on the road a firmware file takes: a 64 MiB HEX file (random data, 32-byte
-// records) read from disk, in process and as a whole process beside srec_cat converting the same file to
-// binary. Every load is checked against the data the file was made from.
+// records) read from disk, in process (beside the same text parsed from memory) and as a whole process
+// beside srec_cat converting the same file to binary. Every load is checked against the data the file
+// was made from.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -119,6 +121,30 @@ void BM_LoadIntelHexFile(benchmark::State& state) {
   boxlink::FreeRegionImages();
 }
 BENCHMARK(BM_LoadIntelHexFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same text already in memory: the parser's own rate, beside the file's.
+void BM_LoadIntelHexInMemory(benchmark::State& state) {
+  HexFile& hex = File();
+  if (!hex.Ready()) return state.SkipWithError("cannot write the HEX file");
+  std::ifstream file(hex.Path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  boxlink::BootLoader bl{boxlink::BootLoaderEventCallback{nullptr}};
+  boxlink::ResetMemoryMap();
+  boxlink::BytesPerAddress = 1;
+  boxlink::RegionCount = 1;
+  boxlink::RegionTable[0] = {1, 0, static_cast<uint32_t>(hex.Data.size())};
+  boxlink::MakeBlankImage(boxlink::RegionTable[0], 1, boxlink::RegionImages[0]);
+  for (auto _ : state) {
+    if (boxlink::LoadIntelHex(bl, std::string_view(text)) != boxlink::kHexLoaded)
+      state.SkipWithError("load failed");
+    benchmark::ClobberMemory();
+  }
+  if (!std::equal(hex.Data.begin(), hex.Data.end(), boxlink::RegionImages[0].begin()))
+    state.SkipWithError("the image does not hold the file's data");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  boxlink::FreeRegionImages();
+}
+BENCHMARK(BM_LoadIntelHexInMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
