@@ -11,7 +11,7 @@
 #include "boxlink/DeviceDiscovery.h"
 #include "boxlink/RegionImages.h"
 #include "boxlink/SettingsMaps.h"
-#include "boxlink/crypto/Crypto.h"
+#include "boxlink/crypto/Aes128.h"
 
 namespace boxlink {
 

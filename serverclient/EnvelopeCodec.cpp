@@ -1,13 +1,14 @@
 #include "serverclient/EnvelopeCodec.h"
 
+#include <mbedtls/des.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
-#include <mbedtls/des.h>
-
-#include "boxlink/crypto/Crypto.h"
+#include "boxlink/crypto/Crc32.h"
+#include "boxlink/crypto/Des3.h"
 #include "serverclient/ClientRandom.h"
 #include "serverclient/Envelope.h"
 
@@ -42,11 +43,6 @@ uint32_t GetU32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-// The table is built at compile time; this only rebuilds it should it ever be found empty.
-void EnsureCrcTable() {
-  if (boxlink::Crc32Table[1] == 0) boxlink::BuildCrc32Table();
-}
-
 // Runs blocks 8-byte blocks from in to out (which may be the same) through one of the triple-DES
 // schedules that Des3SetKeys made. The same mbedTLS block function as Des3EncryptBlock and
 // Des3DecryptBlock, but with the schedule loaded once for the whole body instead of once a block,
@@ -79,7 +75,6 @@ int EnvelopeCodec::Encrypt(MemoryStream* out, MemoryStream* in) {
   if (!out || !in) return EnvelopeStreamMissing;
   std::mt19937& g = *generator_;
   RandomizeFromClock(g);
-  EnsureCrcTable();
 
   const size_t plainLength = in->size();
   const size_t pad = plainLength < 8 ? 8 - plainLength : 8 - plainLength % 8;
@@ -116,7 +111,6 @@ int EnvelopeCodec::Encrypt(MemoryStream* out, MemoryStream* in) {
 
 int EnvelopeCodec::Decrypt(MemoryStream* out, const MemoryStream* in) {
   if (!out || !in) return EnvelopeStreamMissing;
-  EnsureCrcTable();
   if (in->empty()) return EnvelopeEmptyInput;
   if (in->size() < EnvelopeHeaderSize) return EnvelopeShortHeader;
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <random>
 
+#include "boxlink/crypto/ExtractBetween.h"
 #include "platform/tcp/TcpClient.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/ProgressAdapters.h"
@@ -160,10 +161,12 @@ int ParseDownloadAnswerHead(const std::string& header, const std::string& status
   if (statusBlock.empty()) return RawDownloadProtocolFailed;
   if (statusBlock[0] == '0') return RawDownloadRefused;
   if (statusBlock[0] != '1') return RawDownloadProtocolFailed;
-  const size_t crlf = statusBlock.find(Crlf);
-  if (crlf == std::string::npos) return RawDownloadProtocolFailed;
+  // The size is everything after the block's first CRLF.
+  std::string sizeText;
+  if (boxlink::ExtractBetween(statusBlock, sizeText, Crlf, "", false, 0, nullptr) != 0)
+    return RawDownloadProtocolFailed;
   int32_t value = 0;
-  if (!ParseInt32(statusBlock.substr(crlf + 2), value)) return RawDownloadProtocolFailed;
+  if (!ParseInt32(sizeText, value)) return RawDownloadProtocolFailed;
   size = value;
   return RawDownloadOk;
 }
