@@ -157,12 +157,8 @@ int32_t BootLoader::ClearDeviceInfo() {
   Attached = 0;
   ReleaseRegionImages(*this);  // also empties the device path
   ClearDecodingBuffers();
-  for (BootLoaderField* f : {&DeviceFields[0], &DeviceFields[1], &WriteFields[0], &WriteFields[1]}) {
-    f->ProductCode.clear();
-    f->Serial.clear();
-    f->ProgDate.clear();
-    f->Reseller.clear();
-  }
+  for (BootLoaderField* f : {&DeviceFields[0], &DeviceFields[1], &WriteFields[0], &WriteFields[1]})
+    ClearIdentityTexts(*f);
   for (BootLoaderKeys& k : Keys) {
     k.Key1.clear();
     k.Key2.clear();
