@@ -11,7 +11,7 @@
 #include "boxlink/DeviceInfo.h"
 #include "boxlink/MemoryTransfer.h"
 #include "boxlink/RegionImages.h"
-#include "boxlink/WorkerPriority.h"
+#include "platform/shell/Shell.h"
 
 namespace boxlink {
 
@@ -184,7 +184,7 @@ int32_t BootLoader::StartOperation(BootLoader* bl, int32_t op) {
     try {
       bl->WorkerThread = std::thread([bl, op] {
         bl->WorkerThreadId.store(std::this_thread::get_id(), std::memory_order_release);
-        RaiseWorkerPriority();
+        platform::shell::SetCurrentThreadPriority(platform::shell::ThreadPriority::TimeCritical);
         bl->RunOperation(op);
         bl->Worker.store(kWorkerEnded, std::memory_order_release);
       });
