@@ -9,8 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "devtools/update-server/EnvelopeCodec.h"
 #include "devtools/update-server/PasswordHash.h"
+#include "devtools/update-server/ServerEnvelope.h"
 #include "serverclient/XmlCommands.h"
 
 namespace boxtool::updateserver {
@@ -127,10 +127,10 @@ ServerAnswer CommandProcessor::Handle(const std::string& request, bool fileRoad)
   if (request.empty()) return fail(kEmptyRequest, "Empty request");
 
   // An envelope's first byte is random and may well be '<': its header word tells it apart.
-  const bool enveloped = EnvelopeCodec::LooksEnveloped(request);
+  const bool enveloped = ServerEnvelope::LooksEnveloped(request);
   std::string document;
   if (enveloped) {
-    const int r = EnvelopeCodec::Open(request, document);
+    const int r = ServerEnvelope::Open(request, document);
     if (r != 0) return fail(kEnvelopeDamaged, "Envelope damaged (" + std::to_string(r) + ")");
   } else {
     document = request;
@@ -180,7 +180,7 @@ ServerAnswer CommandProcessor::Dispatch(const Request& req, bool fileRoad, bool 
     answer.StatusBlockForm = false;
   } else if (enveloped && envelopeAllowed && !errorAnswer) {
     std::string sealed;
-    const int r = EnvelopeCodec::Seal(answer.Body, sealed);
+    const int r = ServerEnvelope::Seal(answer.Body, sealed);
     if (r != 0) {
       SetErrorAnswer(answer, kEnvelopeDamaged, "Envelope failed (" + std::to_string(r) + ")");
     } else {

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "devtools/update-server/HttpRequest.h"
-#include "devtools/update-server/MultipartForm.h"
+#include "devtools/update-server/MultipartFormParser.h"
 
 namespace boxtool::updateserver {
 
@@ -250,14 +250,15 @@ ServerAnswer UpdateServer::Route(const HttpRequestParser& parser, HttpRequestPar
     if (req.Method != "POST") return HttpError(405, "Only POST");
     const std::string* type = req.Header("content-type");
     FormPart part;
-    const MultipartForm::Result r = MultipartForm::FindPart(type ? *type : "", req.Body, "data", part);
-    if (r != MultipartForm::Ok) {
+    const MultipartFormParser::Result r =
+        MultipartFormParser::FindPart(type ? *type : "", req.Body, "data", part);
+    if (r != MultipartFormParser::Ok) {
       Log(what + ": refused, no form part \"data\"");
       return HttpError(400, CommandProcessor::ErrorAnswer(CommandProcessor::kMalformedRequest,
                                                           "Expected a multipart/form-data part \"data\""));
     }
     std::string boundary;
-    MultipartForm::BoundaryOf(*type, boundary);
+    MultipartFormParser::BoundaryOf(*type, boundary);
     const bool fileRoad = boundary == kFileRoadBoundary;
     ServerAnswer a = processor_.Handle(part.Data, fileRoad);
     Log(what + " " + (a.Command.empty() ? "?" : a.Command) + (fileRoad ? " (file road)" : "") + ": " +

@@ -6,14 +6,14 @@
 
 #include "ServerTestSupport.h"
 #include "devtools/update-server/CommandProcessor.h"
-#include "devtools/update-server/EnvelopeCodec.h"
+#include "devtools/update-server/ServerEnvelope.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
 
 using boxtool::updateserver::CommandProcessor;
-using boxtool::updateserver::EnvelopeCodec;
 using boxtool::updateserver::ServerAnswer;
 using boxtool::updateserver::ServerData;
+using boxtool::updateserver::ServerEnvelope;
 using boxtool::updateserver::ServerFault;
 using servertest::AttrOf;
 using servertest::BoxId;
@@ -230,9 +230,9 @@ TEST_F(CommandProcessorTest, SearchFindsMatchingVisibleFiles) {
 TEST_F(CommandProcessorTest, EnvelopedRequestsGetEnvelopedAnswersButFilesAndErrorsComePlain) {
   const BoxId box;
   std::string sealed, plain;
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::AuthCmd("5555", box)), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::AuthCmd("5555", box)), sealed), 0);
   ServerAnswer a = processor_->Handle(sealed, false);
-  ASSERT_EQ(EnvelopeCodec::Open(a.Body, plain), 0);
+  ASSERT_EQ(ServerEnvelope::Open(a.Body, plain), 0);
   EXPECT_EQ(RespText(plain), "AUTH_OK");
   EXPECT_EQ(AttrOf(plain, "id"), "5555");
   const std::string key = AttrOf(plain, "serverkey");
@@ -240,13 +240,13 @@ TEST_F(CommandProcessorTest, EnvelopedRequestsGetEnvelopedAnswersButFilesAndErro
   for (const std::string& cmd :
        {servertest::FileListCmd("1", key, "0", box), servertest::UpdaterListCmd("1", "0", box),
         servertest::SearchCmd("1", key, "", box)}) {
-    ASSERT_EQ(EnvelopeCodec::Seal(Document(cmd), sealed), 0);
-    EXPECT_EQ(EnvelopeCodec::Open(processor_->Handle(sealed, false).Body, plain), 0) << cmd;
+    ASSERT_EQ(ServerEnvelope::Seal(Document(cmd), sealed), 0);
+    EXPECT_EQ(ServerEnvelope::Open(processor_->Handle(sealed, false).Body, plain), 0) << cmd;
     EXPECT_EQ(AttrOf(plain, "id"), "1");
   }
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::GetFileCmd("1", key, "101", box)), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::GetFileCmd("1", key, "101", box)), sealed), 0);
   EXPECT_EQ(BytesOf(processor_->Handle(sealed, false)), ReadDemoFile("NF04/NF04_firmware_1.0.0.hex"));
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::FileListCmd("1", key, "77", box)), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::FileListCmd("1", key, "77", box)), sealed), 0);
   EXPECT_EQ(processor_->Handle(sealed, false).Body, "EC07::Folder not found");
 
   sealed[60] = static_cast<char>(sealed[60] ^ 1);
@@ -261,8 +261,8 @@ TEST_F(CommandProcessorTest, TheServersEnvelopesLeaveTheClientsKeyAlone) {
   for (int i = 0; i < 24; ++i) clientKey[i] = static_cast<uint8_t>(0xA0 + i);
   std::copy(std::begin(clientKey), std::end(clientKey), NivexClient::EnvelopeKey);
   std::string sealed, plain;
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::AuthCmd("4321", BoxId{})), sealed), 0);
-  ASSERT_EQ(EnvelopeCodec::Open(processor_->Handle(sealed, false).Body, plain), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::AuthCmd("4321", BoxId{})), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Open(processor_->Handle(sealed, false).Body, plain), 0);
   EXPECT_EQ(AttrOf(plain, "id"), "4321");
   EXPECT_TRUE(std::equal(std::begin(clientKey), std::end(clientKey), NivexClient::EnvelopeKey));
 }
@@ -272,10 +272,10 @@ TEST_F(CommandProcessorTest, AnEnvelopeThatBeginsWithALessThanSignIsStillAnEnvel
   const std::string doc = Document(servertest::AuthCmd("6543", BoxId{}));
   std::string sealed;
   for (int i = 0; i < 20000 && (sealed.empty() || sealed[0] != '<'); ++i)
-    ASSERT_EQ(EnvelopeCodec::Seal(doc, sealed), 0);
+    ASSERT_EQ(ServerEnvelope::Seal(doc, sealed), 0);
   ASSERT_EQ(sealed[0], '<');
   std::string plain;
-  ASSERT_EQ(EnvelopeCodec::Open(processor_->Handle(sealed, false).Body, plain), 0);
+  ASSERT_EQ(ServerEnvelope::Open(processor_->Handle(sealed, false).Body, plain), 0);
   EXPECT_EQ(RespText(plain), "AUTH_OK");
   EXPECT_EQ(RespText(processor_->Handle(doc, false).Body), "AUTH_OK");  // and a plain one stays plain
 }
@@ -321,8 +321,8 @@ TEST_F(CommandProcessorTest, FaultSwitches) {
   processor_->SetFault(ServerFault::None);
   processor_->SetFault(ServerFault::BrokenCrc);
   std::string sealed, plain;
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::AuthCmd("1", box)), sealed), 0);
-  EXPECT_EQ(EnvelopeCodec::Open(processor_->Handle(sealed, false).Body, plain), NivexClient::EnvelopeBadCrc);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::AuthCmd("1", box)), sealed), 0);
+  EXPECT_EQ(ServerEnvelope::Open(processor_->Handle(sealed, false).Body, plain), NivexClient::EnvelopeBadCrc);
 
   for (ServerFault f : {ServerFault::ShortBody, ServerFault::EarlyClose, ServerFault::Stall}) {
     processor_->SetFault(f);

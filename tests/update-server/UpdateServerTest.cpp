@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "ServerTestSupport.h"
-#include "devtools/update-server/EnvelopeCodec.h"
+#include "devtools/update-server/ServerEnvelope.h"
 #include "devtools/update-server/UpdateServer.h"
 #include "serverclient/Envelope.h"
 
-using boxtool::updateserver::EnvelopeCodec;
 using boxtool::updateserver::ServerData;
+using boxtool::updateserver::ServerEnvelope;
 using boxtool::updateserver::ServerFault;
 using boxtool::updateserver::UpdateServer;
 using servertest::AttrOf;
@@ -119,15 +119,15 @@ TEST_F(UpdateServerTest, ClientRoadAnswersPlainAndEnvelopedCommands) {
   const std::string key = Key();
   std::string body, plain, sealed;
   long status;
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::FileListCmd("2222", key, "10", box_)), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::FileListCmd("2222", key, "10", box_)), sealed), 0);
   ASSERT_EQ(CurlPost(port_, sealed, body, status), CURLE_OK);
   EXPECT_EQ(status, 200);
-  ASSERT_EQ(EnvelopeCodec::Open(body, plain), 0);
+  ASSERT_EQ(ServerEnvelope::Open(body, plain), 0);
   EXPECT_EQ(AttrOf(plain, "id"), "2222");
   EXPECT_NE(plain.find("fileid=\"101\""), std::string::npos);
 
   // GETFILE into memory: the raw file, also when the request came in the envelope.
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::GetFileCmd("3", key, "101", box_)), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::GetFileCmd("3", key, "101", box_)), sealed), 0);
   body.clear();
   ASSERT_EQ(CurlPost(port_, sealed, body, status), CURLE_OK);
   EXPECT_EQ(status, 200);
@@ -144,7 +144,7 @@ TEST_F(UpdateServerTest, FileRoadGetFileSendsHeaderStatusBlockBytesThenCloses) {
   const std::string key = Key();
   const std::string file = ReadDemoFile("NF04/NF04_release_notes.txt");
   std::string sealed;
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::GetFileCmd("4", key, "102", box_)), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::GetFileCmd("4", key, "102", box_)), sealed), 0);
   for (const std::string& data : {Document(servertest::GetFileCmd("4", key, "102", box_)), sealed}) {
     bool closed = false;
     const std::string response = Exchange(port_, servertest::FileRoadRequest(data), kWaitMs, &closed);
