@@ -91,8 +91,8 @@ void SetErrorAnswer(ServerAnswer& answer, int code, const std::string& text) {
 }  // namespace
 
 std::string CommandProcessor::Request::Attr(const char* name) const {
-  const char* v = Cmd ? Cmd->Attribute(name) : nullptr;
-  return v ? v : "";
+  const auto it = Attributes.find(name);
+  return it == Attributes.end() ? std::string() : it->second;
 }
 
 CommandProcessor::CommandProcessor(ServerData data) : data_(std::move(data)) {
@@ -144,7 +144,8 @@ ServerAnswer CommandProcessor::Handle(const std::string& request, bool fileRoad)
   const char* type = cmd ? cmd->Attribute("type") : nullptr;
   if (!type) return fail(kMalformedRequest, "Malformed request");
   Request req;
-  req.Cmd = cmd;
+  for (const TiXmlAttribute* a = cmd->FirstAttribute(); a != nullptr; a = a->Next())
+    req.Attributes[a->Name()] = a->Value();
   req.Command = type;
   req.Id = req.Attr("id");
   answer.Command = req.Command;

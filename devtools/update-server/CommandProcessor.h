@@ -11,8 +11,6 @@
 #include "devtools/update-server/ServerData.h"
 #include "devtools/update-server/ServerFault.h"
 
-class TiXmlElement;
-
 namespace boxtool::updateserver {
 
 // What the connection sends back for one request.
@@ -68,10 +66,12 @@ class CommandProcessor {
     std::string Serial;
     bool Authorised = false;
   };
+  // The request document's cmd element: its type, its id and all its attributes.
   struct Request {
     std::string Command;
     std::string Id;
-    const TiXmlElement* Cmd = nullptr;
+    std::map<std::string, std::string> Attributes;
+    // The attribute's value; empty when the element has none.
     std::string Attr(const char* name) const;
   };
 
