@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -14,16 +13,13 @@
 #include "platform/tcp/TcpClient.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/ProgressAdapters.h"
+#include "serverclient/ServerClientTiming.h"
 
 namespace NivexClient {
 namespace {
 
 constexpr size_t MaxLineLength = 2048;
 const char Crlf[] = "\r\n";
-
-std::atomic<int> connectMs{20000};
-std::atomic<int> headerMs{20000};
-std::atomic<int> bodyMs{12000};
 
 std::string BuildRequestHead(const std::string& path, uint64_t contentLength) {
   std::string h;
@@ -94,7 +90,7 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
   wire.append(reinterpret_cast<const char*>(request.data()), request.size());
   wire += trailer;
 
-  client.SetReadTimeout(headerMs.load());
+  client.SetReadTimeout(Timing().RawHeaderMs);
   if (client.WriteAll(wire.data(), wire.size()) != platform::tcp::TcpOk) return RawDownloadProtocolFailed;
 
   std::string header;
@@ -102,7 +98,7 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
     return RawDownloadProtocolFailed;
   if (header.find("HTTP/1.1 200 OK") == std::string::npos) return RawDownloadProtocolFailed;
 
-  client.SetReadTimeout(bodyMs.load());
+  client.SetReadTimeout(Timing().RawBodyMs);
   std::string status;
   if (client.ReadLine("||\r\n", MaxLineLength, status) != platform::tcp::TcpOk)
     return RawDownloadProtocolFailed;
@@ -171,20 +167,6 @@ int ParseDownloadAnswerHead(const std::string& header, const std::string& status
   return RawDownloadOk;
 }
 
-RawDownloadTimeouts GetRawDownloadTimeouts() {
-  RawDownloadTimeouts t;
-  t.ConnectMs = connectMs.load();
-  t.HeaderMs = headerMs.load();
-  t.BodyMs = bodyMs.load();
-  return t;
-}
-
-void SetRawDownloadTimeouts(const RawDownloadTimeouts& timeouts) {
-  connectMs.store(timeouts.ConnectMs);
-  headerMs.store(timeouts.HeaderMs);
-  bodyMs.store(timeouts.BodyMs);
-}
-
 std::string MultipartBoundary() {
   return "--------022014161244160";
 }
@@ -195,7 +177,7 @@ int RawPostDownload(const std::string& host, int port, const std::string& path, 
   int result = RawDownloadConnectFailed;
   try {
     platform::tcp::TcpClient client;
-    if (client.Connect(host, static_cast<uint16_t>(port), connectMs.load()) == platform::tcp::TcpOk)
+    if (client.Connect(host, static_cast<uint16_t>(port), Timing().RawConnectMs) == platform::tcp::TcpOk)
       result = Exchange(client, path, targetFile, *request, progress);
     client.Close();
   } catch (...) {

@@ -13,6 +13,7 @@
 #include "serverclient/AnswerParsers.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
+#include "serverclient/ServerClientTiming.h"
 #include "serverclient/ServerTransaction.h"
 #include "serverclient/XmlCommands.h"
 
@@ -62,7 +63,7 @@ DownloadPeer::DownloadPeer(size_t fileSize) : impl_(std::make_unique<Impl>()) {
   }
   m.port = static_cast<uint16_t>(std::stoi(line.substr(line.find(marker) + marker.size())));
 
-  NivexClient::SetEnvelopePause([](unsigned) {});
+  NivexClient::Timing().EnvelopePause = nullptr;
   NivexClient::InitClientModule();
   NivexClient::ServerEndpoint = {"127.0.0.1", static_cast<int32_t>(m.port), Path(), "127.0.0.1"};
   NivexClient::DeviceInfo.ProcessorModel = "PIC32MX795F512L";
@@ -87,7 +88,7 @@ DownloadPeer::DownloadPeer(size_t fileSize) : impl_(std::make_unique<Impl>()) {
 
 DownloadPeer::~DownloadPeer() {
   impl_->server.Stop();
-  NivexClient::SetEnvelopePause(nullptr);
+  NivexClient::Timing() = NivexClient::ServerClientTiming{};
   std::error_code ec;
   fs::remove_all(impl_->dir, ec);
 }

@@ -26,7 +26,8 @@ int ServerEnvelope::Open(const std::string& envelope, std::string& plain) {
 
 int ServerEnvelope::Seal(const std::string& plain, std::string& envelope) {
   NivexClient::MemoryStream in(plain.begin(), plain.end()), out;
-  NivexClient::EnvelopeCodec codec;
+  // The pauses guard the client's key draws; a server has no use for them.
+  NivexClient::EnvelopeCodec codec(NivexClient::EnvelopePauses::None);
   const int r = codec.Encrypt(&out, &in);
   if (r == 0) envelope.assign(out.begin(), out.end());
   return r;

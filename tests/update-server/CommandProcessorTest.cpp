@@ -9,6 +9,7 @@
 #include "devtools/update-server/ServerEnvelope.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
+#include "serverclient/ServerClientTiming.h"
 
 using boxtool::updateserver::CommandProcessor;
 using boxtool::updateserver::ServerAnswer;
@@ -44,13 +45,13 @@ std::string ReadDemoFile(const std::string& relative) {
 class CommandProcessorTest : public testing::Test {
  protected:
   void SetUp() override {
-    NivexClient::SetEnvelopePause([](unsigned) {});
+    NivexClient::Timing().EnvelopePause = nullptr;
     ServerData data;
     std::string error;
     ASSERT_EQ(data.Load(servertest::DemoDataFolder(), error), ServerData::Ok) << error;
     processor_ = std::make_unique<CommandProcessor>(std::move(data));
   }
-  void TearDown() override { NivexClient::SetEnvelopePause(nullptr); }
+  void TearDown() override { NivexClient::Timing() = NivexClient::ServerClientTiming{}; }
 
   ServerAnswer Ask(const std::string& cmd, bool fileRoad = false) {
     return processor_->Handle(Document(cmd), fileRoad);

@@ -12,6 +12,7 @@
 #include "devtools/update-server/ServerEnvelope.h"
 #include "devtools/update-server/UpdateServer.h"
 #include "serverclient/Envelope.h"
+#include "serverclient/ServerClientTiming.h"
 
 using boxtool::updateserver::ServerData;
 using boxtool::updateserver::ServerEnvelope;
@@ -85,7 +86,7 @@ class UpdateServerTest : public testing::Test {
   static void TearDownTestSuite() { curl_global_cleanup(); }
 
   void SetUp() override {
-    NivexClient::SetEnvelopePause([](unsigned) {});
+    NivexClient::Timing().EnvelopePause = nullptr;
     ServerData data;
     std::string error;
     ASSERT_EQ(data.Load(servertest::DemoDataFolder(), error), ServerData::Ok) << error;
@@ -96,7 +97,7 @@ class UpdateServerTest : public testing::Test {
   }
   void TearDown() override {
     server_->Stop();
-    NivexClient::SetEnvelopePause(nullptr);
+    NivexClient::Timing() = NivexClient::ServerClientTiming{};
   }
 
   // AUTH of the demo box over the client road; returns the server key.
