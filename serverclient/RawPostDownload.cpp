@@ -21,13 +21,13 @@ namespace {
 constexpr size_t MaxLineLength = 2048;
 const char Crlf[] = "\r\n";
 
-std::string BuildRequestHead(const std::string& path, uint64_t contentLength) {
+std::string BuildRequestHead(const std::string& path, const std::string& hostHeader, uint64_t contentLength) {
   std::string h;
   h += "POST /" + path + " HTTP/1.0\r\n";
   h += "Connection: keep-alive\r\n";
   h += "Content-Type: multipart/form-data; boundary=--------" + MultipartBoundary() + "\r\n";
   h += "Content-Length: " + std::to_string(contentLength) + "\r\n";
-  h += "Host: " + ServerEndpoint.HostHeader + "\r\n";
+  h += "Host: " + hostHeader + "\r\n";
   h += "Accept: text/html, */*\r\n";
   h += "Accept-Encoding: identity\r\n";
   h += "User-Agent: Mozilla/3.0 (compatible; kRX 1.0)\r\n";
@@ -83,12 +83,7 @@ bool WriteAllToFile(int fd, const uint8_t* data, size_t size) {
 // Runs the exchange on a connected client; the caller closes it.
 int Exchange(platform::tcp::TcpClient& client, const std::string& path, const std::string& target,
              const MemoryStream& request, stProgress* progress) {
-  const std::string prefix = BuildPrefix();
-  const std::string trailer = BuildTrailer();
-  const uint64_t contentLength = prefix.size() + request.size() + trailer.size();
-  std::string wire = BuildRequestHead(path, contentLength) + prefix;
-  wire.append(reinterpret_cast<const char*>(request.data()), request.size());
-  wire += trailer;
+  const std::string wire = RawDownloadRequest(path, ServerEndpoint.HostHeader, request);
 
   client.SetReadTimeout(Timing().RawHeaderMs);
   if (client.WriteAll(wire.data(), wire.size()) != platform::tcp::TcpOk) return RawDownloadProtocolFailed;
@@ -165,6 +160,18 @@ int ParseDownloadAnswerHead(const std::string& header, const std::string& status
   if (!ParseInt32(sizeText, value)) return RawDownloadProtocolFailed;
   size = value;
   return RawDownloadOk;
+}
+
+std::string RawDownloadBody(const MemoryStream& request) {
+  std::string body = BuildPrefix();
+  body.append(reinterpret_cast<const char*>(request.data()), request.size());
+  return body + BuildTrailer();
+}
+
+std::string RawDownloadRequest(const std::string& path, const std::string& hostHeader,
+                               const MemoryStream& request) {
+  const std::string body = RawDownloadBody(request);
+  return BuildRequestHead(path, hostHeader, body.size()) + body;
 }
 
 std::string MultipartBoundary() {

@@ -25,6 +25,14 @@ inline constexpr int RawDownloadSizeMismatch = 8;     // size on disk differs fr
 // "--------022014161244160".
 std::string MultipartBoundary();
 
+// The multipart body of the download's POST for a request stream: the form's prefix (the one part
+// "data", file name "file"), the stream's bytes and the trailer.
+std::string RawDownloadBody(const MemoryStream& request);
+// The whole POST as RawPostDownload writes it: the header (target "/" + path, Host line hostHeader,
+// Content-Length of the body) and RawDownloadBody(request).
+std::string RawDownloadRequest(const std::string& path, const std::string& hostHeader,
+                               const MemoryStream& request);
+
 // Posts request to host:port at "/" + path (the Host line is ServerEndpoint.HostHeader) and stores the
 // answer's file bytes as targetFile. The bytes go to a new temporary file beside the target (the
 // target name plus ".part" and a random suffix) that is renamed to targetFile only when the result is

@@ -41,9 +41,9 @@ bool CurlDownload(const std::string& url, const std::string& body, const std::st
   if (!f) return false;
   CURL* curl = curl_easy_init();
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers,
-                              "Content-Type: multipart/form-data; boundary=--------"
-                              "--------022014161244160");
+  const std::string type =
+      "Content-Type: multipart/form-data; boundary=--------" + NivexClient::MultipartBoundary();
+  headers = curl_slist_append(headers, type.c_str());
   headers = curl_slist_append(headers, "Expect:");
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());

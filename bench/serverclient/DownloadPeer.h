@@ -28,14 +28,7 @@ class DownloadPeer {
   // The request stream that asks for the file.
   NivexClient::MemoryStream Request() const;
   // The multipart body the hand-written download sends for Request().
-  std::string MultipartBody() const {
-    const std::string b = NivexClient::MultipartBoundary();
-    const NivexClient::MemoryStream r = Request();
-    return "----------" + b + "\r\nContent-Disposition: form-data; name=\"data\"; filename=\"file\"\r\n" +
-           "Content-Type: multipart/form-data; boundary=--------" + b + "\r\n" +
-           "Content-Transfer-Encoding: binary\r\n\r\n" + std::string(r.begin(), r.end()) + "\r\n----------" +
-           b + "--\r\n";
-  }
+  std::string MultipartBody() const { return NivexClient::RawDownloadBody(Request()); }
   // The file's byte at offset i.
   static char FileByte(size_t i) { return static_cast<char>(i * 31 + 7); }
   // CPU seconds the server process has used so far, or -1.
