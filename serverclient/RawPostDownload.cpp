@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <random>
 
 #include "boxlink/crypto/ExtractBetween.h"
+#include "platform/files/BesideFile.h"
 #include "platform/tcp/TcpClient.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/ProgressAdapters.h"
@@ -56,30 +56,6 @@ bool ParseInt32(const std::string& text, int32_t& value) {
   return ec == std::errc() && ptr == last;
 }
 
-// Creates a new file beside target that nobody else can have opened; fd -1 when it cannot.
-int CreateTempBeside(const std::string& target, std::string& tempName) {
-  std::random_device rd;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    tempName = target + ".part" + std::to_string(rd() % 1000000u);
-    int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-bool WriteAllToFile(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Runs the exchange on a connected client; the caller closes it.
 int Exchange(platform::tcp::TcpClient& client, const std::string& path, const std::string& target,
              const MemoryStream& request, stProgress* progress) {
@@ -103,9 +79,10 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
   progress->Sender = &client;
   AttachProgressAdapters(client.Events, progress);
 
-  std::string tempName;
-  const int fd = CreateTempBeside(target, tempName);
-  if (fd < 0) return RawDownloadCreateFailed;
+  // The bytes go to a part file beside the target, which takes the target's name only when the
+  // download is whole; the part file is removed on every other path.
+  platform::files::BesideFile part;
+  if (part.Open(target) != platform::files::FilesOk) return RawDownloadCreateFailed;
   int read;
   // More bytes than announced can only end in result 8: stop reading at once rather than let a server
   // fill the disk.
@@ -113,35 +90,39 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
   bool tooMany = false;
   try {
     read = client.ReadUntilClose(
-        [fd, size, &received, &tooMany](const uint8_t* data, size_t n) {
+        [&part, size, &received, &tooMany](const uint8_t* data, size_t n) {
           received += static_cast<int64_t>(n);
           if (received > size) {
             tooMany = true;
             return false;
           }
-          return WriteAllToFile(fd, data, n);
+          return part.Write(data, n) == platform::files::FilesOk;
         },
         size > 0 ? size : 0);
   } catch (...) {
-    read = -1;  // a progress callback threw: the transfer is lost, the temporary file must go
+    read = -1;  // a progress callback threw: the transfer is lost, the part file must go
   }
-  const bool closed = ::close(fd) == 0;
   DetachProgressAdapters(client.Events);
 
   int result;
   if (tooMany) {
     result = RawDownloadSizeMismatch;
-  } else if (read != platform::tcp::TcpOk || !closed) {
+  } else if (read != platform::tcp::TcpOk) {
     result = RawDownloadReadFailed;
   } else {
     int64_t onDisk = 0;
-    if (GetFileSize64(tempName, onDisk) != 0) onDisk = 0;
+    if (GetFileSize64(part.TemporaryPath(), onDisk) != 0) onDisk = 0;
     result = (size != 0 && onDisk == size) ? RawDownloadOk : RawDownloadSizeMismatch;
   }
-  if (result == RawDownloadOk && ::rename(tempName.c_str(), target.c_str()) != 0)
-    result = RawDownloadCreateFailed;
-  if (result != RawDownloadOk) ::unlink(tempName.c_str());
-  return result;
+  if (result != RawDownloadOk) return result;
+  switch (part.Commit()) {
+    case platform::files::FilesOk:
+      return RawDownloadOk;
+    case platform::files::FilesRenameFailed:
+      return RawDownloadCreateFailed;
+    default:
+      return RawDownloadReadFailed;  // the bytes did not reach the disk
+  }
 }
 
 }  // namespace

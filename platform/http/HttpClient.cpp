@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
+
+#include "platform/files/BesideFile.h"
 
 namespace platform::http {
 namespace {
@@ -12,14 +15,32 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Where the body of one request goes: into memory (Post) or into a part file (GetFile).
 struct TransferState {
   CURL* curl = nullptr;
   HttpClient::WorkEvents* events = nullptr;
   std::vector<uint8_t>* response = nullptr;
+  files::BesideFile* file = nullptr;
   bool begun = false;
   bool statusOk = false;
+  bool storeFailed = false;  // the body could not be kept: out of memory, or the file refused it
   int64_t count = 0;
+  // Stall watch: bytes moved either way so far, and when that count last changed.
+  int stallMs = 0;
+  bool connected = false;
+  curl_off_t moved = -1;
+  std::chrono::steady_clock::time_point lastMove;
 };
+
+bool Store(TransferState& t, const char* data, size_t n) {
+  if (t.file) return t.file->Write(data, n) == files::FilesOk;
+  try {
+    t.response->insert(t.response->end(), data, data + n);
+  } catch (...) {
+    return false;  // out of memory
+  }
+  return true;
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<TransferState*>(user);
@@ -34,14 +55,67 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     if (t->statusOk && t->events->Begin) t->events->Begin(expected > 0 ? expected : 0);
   }
   if (!t->statusOk) return n;  // an error page is not the answer: read it and drop it
-  try {
-    t->response->insert(t->response->end(), data, data + n);
-  } catch (...) {
-    return 0;  // out of memory: stop the transfer
+  if (!Store(*t, data, n)) {
+    t->storeFailed = true;
+    return 0;  // stops the transfer
   }
   t->count += static_cast<int64_t>(n);
   if (t->events->Work) t->events->Work(t->count);
   return n;
+}
+
+// Called once the connection stands (new or kept from an earlier request), before the request goes
+// out: from here on the stall watch runs.
+int OnConnected(void* user, char*, char*, int, int) {
+  auto* t = static_cast<TransferState*>(user);
+  t->connected = true;
+  t->lastMove = std::chrono::steady_clock::now();
+  return CURL_PREREQFUNC_OK;
+}
+
+// Ends the transfer when no byte has moved for the stall time once the connection stands (connecting
+// has its own time-out). libcurl's low-speed limit would average over several seconds and notice a
+// stall after a burst of data only that much later.
+int OnTransferInfo(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+  auto* t = static_cast<TransferState*>(user);
+  const auto now = std::chrono::steady_clock::now();
+  if (!t->connected || downloaded + uploaded != t->moved) {
+    t->moved = downloaded + uploaded;
+    t->lastMove = now;
+    return 0;
+  }
+  return now - t->lastMove > std::chrono::milliseconds(t->stallMs) ? 1 : 0;
+}
+
+// The options both requests share: target, body sink, time-outs, no proxy, HTTP only.
+void SetCommonOptions(CURL* curl, const std::string& url, TransferState& state, int connectMs, int stallMs) {
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // Like the hand-written road, talk to the server directly: no proxy from the environment.
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
+  state.stallMs = stallMs;
+  state.lastMove = std::chrono::steady_clock::now();
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnTransferInfo);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &OnConnected);
+  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+}
+
+// Reads the status and sends the events that the body did not send: End after a Begin, and both for
+// a 2xx answer without a body.
+void FinishTransfer(CURL* curl, CURLcode rc, TransferState& state, HttpClient::WorkEvents& events,
+                    long& status) {
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  if (state.begun && state.statusOk && events.End) events.End();
+  if (!state.begun && rc == CURLE_OK && status >= 200 && status < 300) {
+    if (events.Begin) events.Begin(0);
+    if (events.End) events.End();
+  }
 }
 
 }  // namespace
@@ -86,34 +160,56 @@ int HttpClient::Post(const std::string& url, const std::vector<uint8_t>& body,
   state.events = &Events;
   state.response = &response;
 
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  SetCommonOptions(curl, url, state, connectMs_, stallMs_);
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  // Like the hand-written road, talk to the server directly: no proxy from the environment.
-  curl_easy_setopt(curl, CURLOPT_PROXY, "");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs_));
-  // A stall: less than one byte a second for the whole stall time.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((stallMs_ + 999) / 1000));
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
 
   const CURLcode rc = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &lastStatus_);
+  FinishTransfer(curl, rc, state, Events, lastStatus_);
   curl_slist_free_all(headers);
-  if (state.begun && state.statusOk && Events.End) Events.End();
-  // An answer without a body still begins and ends.
-  if (!state.begun && rc == CURLE_OK && lastStatus_ >= 200 && lastStatus_ < 300) {
-    if (Events.Begin) Events.Begin(0);
-    if (Events.End) Events.End();
-  }
   if (rc != CURLE_OK) return HttpTransferFailed;
   if (lastStatus_ < 200 || lastStatus_ >= 300) return HttpStatusFailed;
   return HttpOk;
+}
+
+int HttpClient::GetFile(const std::string& url, const std::string& targetFile) {
+  lastStatus_ = 0;
+  CURL* curl = impl_->curl;
+  if (!curl) return HttpSetupFailed;
+  files::BesideFile part;
+  if (part.Open(targetFile) != files::FilesOk) return HttpFileCreateFailed;
+  curl_easy_reset(curl);
+
+  TransferState state;
+  state.curl = curl;
+  state.events = &Events;
+  state.file = &part;
+
+  // The file as it is now, never a copy kept on the way.
+  curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
+
+  SetCommonOptions(curl, url, state, connectMs_, stallMs_);
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+  const CURLcode rc = curl_easy_perform(curl);
+  FinishTransfer(curl, rc, state, Events, lastStatus_);
+  curl_slist_free_all(headers);
+  // The part file goes with `part` on every return but the last.
+  if (state.storeFailed) return HttpFileWriteFailed;
+  if (rc != CURLE_OK) return HttpTransferFailed;
+  if (lastStatus_ < 200 || lastStatus_ >= 300) return HttpStatusFailed;
+  switch (part.Commit()) {
+    case files::FilesOk:
+      return HttpOk;
+    case files::FilesRenameFailed:
+    case files::FilesTargetExists:
+      return HttpFileRenameFailed;
+    default:
+      return HttpFileWriteFailed;
+  }
 }
 
 }  // namespace platform::http

@@ -8,20 +8,23 @@
 
 namespace platform::http {
 
-// Results of HttpClient::Post.
+// Results of HttpClient::Post and HttpClient::GetFile.
 enum HttpResult : int {
   HttpOk = 0,
-  HttpSetupFailed = 1,     // the HTTP library could not be set up
-  HttpTransferFailed = 2,  // no connection, time-out, or the transfer broke off
-  HttpStatusFailed = 3,    // the server answered with a status other than 2xx
+  HttpSetupFailed = 1,       // the HTTP library could not be set up
+  HttpTransferFailed = 2,    // no connection, time-out, or the transfer broke off
+  HttpStatusFailed = 3,      // the server answered with a status other than 2xx
+  HttpFileCreateFailed = 4,  // GetFile: no part file can be made beside the target
+  HttpFileWriteFailed = 5,   // GetFile: writing or flushing the part file failed
+  HttpFileRenameFailed = 6,  // GetFile: the complete part file could not take the target's name
 };
 
-// A blocking HTTP client on libcurl. Each Post is one request; the client keeps its connection
-// cache between posts. Not thread-safe.
+// A blocking HTTP client on libcurl. Each Post or GetFile is one request; the client keeps its
+// connection cache between requests. Not thread-safe.
 class HttpClient {
  public:
-  // Transfer events of the answer's body: begin (expected byte count, 0 when unknown), a chunk went
-  // through (bytes so far), end (always after a begin).
+  // Transfer events of the answer's body (only of a 2xx answer): begin (expected byte count, 0 when unknown),
+  // a chunk went through (bytes so far), end (always after a begin).
   struct WorkEvents {
     std::function<void(int64_t expected)> Begin;
     std::function<void(int64_t countSoFar)> Work;
@@ -44,6 +47,15 @@ class HttpClient {
   // POSTs body to url. The answer's body is appended to response only while the status is 2xx;
   // on a non-2xx status response gets nothing and the result is HttpStatusFailed.
   int Post(const std::string& url, const std::vector<uint8_t>& body, std::vector<uint8_t>& response);
+
+  // GETs url into targetFile. The body goes to a part file beside the target (platform/files) that
+  // takes the target's name only when the transfer completed and the status is 2xx; on every other
+  // result the part file is removed and an existing target stays as it was. A target whose part file
+  // cannot be made fails with HttpFileCreateFailed before anything is sent. The transfer counts as
+  // complete when libcurl saw the whole announced body (Content-Length or chunked end); a body
+  // without either ends where the server closes. The request asks that no cached copy be served;
+  // redirects are not followed. Events as for Post.
+  int GetFile(const std::string& url, const std::string& targetFile);
 
   // The status code of the last answer (0 when none arrived).
   long LastStatus() const { return lastStatus_; }

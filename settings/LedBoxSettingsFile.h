@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "settings/LedBoxSettings.h"
+#include "settings/SettingsFileReadResult.h"
+
+// The LED-box settings file (".qlc"): 22 tagged lines (see TaggedLineWriter.h) with the CAN speed, the
+// four CAN channel switches, and per strip its enable, LED count (strips 1 to 5 only) and CAN
+// identifier. Pure functions: the file's bytes in and out, no disk.
+namespace settings::LedBoxSettingsFile {
+
+inline constexpr std::string_view Extension = ".qlc";
+inline constexpr std::string_view DialogFilter = "Quib Lumoraine Config File (*.qlc)|*.qlc";
+inline constexpr int LineCount = 22;
+
+// The file's bytes: CAN_VELOCIDAD, the NUM_LEDS and the CAN_ID lines as unsigned decimal, CAN1_RT and
+// CAN2..4_ACTIVO as the byte in decimal, the ACTIVA lines as signed decimal of the 32 bits. Can1Flag,
+// the spares and strip 6's LED count are not written.
+std::string Write(const LedBoxSettings& record);
+
+// Reads the file's bytes over the record, all or nothing, with the line grammar of the cluster file
+// (TaggedLineReader.h): exact tags, unknown tags ignored, the last line of a tag wins, fields without a
+// line keep their values. CanVelocidad, NumLeds and CanId take any number TextToUInt32 accepts
+// (0..4294967295 in decimal), Activa any TextToInt32 accepts, both as the 32 bits; CAN1_RT and
+// CAN2..4_ACTIVO store 1 for any non-zero number. On a value that does not convert, the result names the
+// line and the record is untouched.
+SettingsFileReadResult Read(std::string_view bytes, LedBoxSettings& record);
+
+}  // namespace settings::LedBoxSettingsFile

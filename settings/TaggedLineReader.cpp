@@ -1,0 +1,55 @@
+#include "settings/TaggedLineReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace settings {
+
+TaggedLine SplitTaggedLine(std::string_view text) {
+  TaggedLine line;
+  line.Text = text;
+  const size_t close = text.find('>');
+  std::string_view rest = text;
+  if (close != std::string_view::npos) {
+    if (close >= 2) line.Tag = text.substr(1, close - 1);
+    rest = text.substr(close + 1);
+  }
+  line.Value = rest.substr(0, rest.find('<'));
+  return line;
+}
+
+TaggedLineReader::TaggedLineReader(std::string_view bytes) : bytes_(bytes) {
+  if (bytes_.starts_with("\xEF\xBB\xBF")) position_ = 3;
+  nextCr_ = Find('\r');
+  nextLf_ = Find('\n');
+}
+
+size_t TaggedLineReader::Find(char c) const {
+  const void* found = std::memchr(bytes_.data() + position_, c, bytes_.size() - position_);
+  return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes_.data()) : bytes_.size();
+}
+
+bool TaggedLineReader::Next(TaggedLine& line) {
+  if (ended_ || position_ >= bytes_.size()) return false;
+  // The next CR and LF are looked up with memchr and kept until the reading passes them, so that a file
+  // without CRs is not searched to its end for one on every line.
+  if (nextCr_ < position_) nextCr_ = Find('\r');
+  if (nextLf_ < position_) nextLf_ = Find('\n');
+  const size_t stop = std::min(nextCr_, nextLf_);
+  const std::string_view text = bytes_.substr(position_, stop - position_);
+  position_ = stop;
+  if (position_ < bytes_.size()) {
+    // CR LF counts as one line end.
+    position_ +=
+        (bytes_[position_] == '\r' && position_ + 1 < bytes_.size() && bytes_[position_ + 1] == '\n') ? 2 : 1;
+  }
+  if (text.empty()) {
+    ended_ = true;
+    return false;
+  }
+  line = SplitTaggedLine(text);
+  line.Number = ++number_;
+  return true;
+}
+
+}  // namespace settings

@@ -1,0 +1,15 @@
+# Runs one installation check, as the configure step would: MODE box-key checks VALUE, MODE publisher
+# reads the key file FILE. Prints "accepted" when the check let the value through.
+include(${CHECKS})
+if(MODE STREQUAL "box-key")
+  set(BOXTOOL_BOX_READ_KEY "${VALUE}")
+  boxtool_check_box_key(BOXTOOL_BOX_READ_KEY)
+elseif(MODE STREQUAL "publisher")
+  boxtool_read_publisher_key("${FILE}" pem)
+  if(NOT pem MATCHES "^-----BEGIN PUBLIC KEY-----\n[A-Za-z0-9+/=\n]+-----END PUBLIC KEY-----\n$")
+    message(FATAL_ERROR "the key read back is not the PEM block alone: ${pem}")
+  endif()
+else()
+  message(FATAL_ERROR "unknown MODE ${MODE}")
+endif()
+message("accepted")
