@@ -10,12 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libssl-dev libmbedtls-dev libtinyxml-dev libcurl4-openssl-dev
   zlib1g-dev libminizip-dev libjpeg-dev libpng-dev
-<<<<<<< HEAD
-  xvfb xauth x11-apps x11-utils imagemagick curl python3 ca-certificates
-  srecord
-=======
   xvfb xauth x11-apps x11-utils imagemagick curl python3 openssl ca-certificates
->>>>>>> main
+  srecord
 )
 
 SUDO=""
