@@ -11,7 +11,7 @@
 #include "boxlink/DeviceDiscovery.h"
 #include "boxlink/RegionImages.h"
 #include "boxlink/SettingsMaps.h"
-#include "boxlink/crypto/Crypto.h"
+#include "boxlink/crypto/Aes128.h"
 
 namespace boxlink {
 
@@ -64,17 +64,9 @@ int32_t QueryDevice(BootLoader& bl) {
 int32_t QueryDevice(BootLoader& bl, int replyTimeoutMs) {
   RegionCount = 0;
   auto writer = OpenForWriting(bl);
-  if (!writer) {
-    bl.QueryStatus = 2;
-    bl.Progress = 100;
-    return 1;
-  }
+  if (!writer) return EndWithStatus(bl, bl.QueryStatus, 2, 1);
   auto reader = OpenForReading(bl);
-  if (!reader) {
-    bl.QueryStatus = 3;
-    bl.Progress = 100;
-    return 2;
-  }
+  if (!reader) return EndWithStatus(bl, bl.QueryStatus, 3, 2);
   bl.Progress = 10;
 
   if (!WriteCommand(*writer, TargetCommand(bl, CmdQuery))) {
@@ -175,11 +167,7 @@ namespace {
 int32_t SendSingleCommand(BootLoader& bl, uint8_t command, std::atomic<uint8_t>& status) {
   bl.Progress = 0;
   auto writer = OpenForWriting(bl);
-  if (!writer) {
-    status = 2;
-    bl.Progress = 100;
-    return 1;
-  }
+  if (!writer) return EndWithStatus(bl, status, 2, 1);
   bl.Progress = 10;
   status = WriteCommand(*writer, command) ? 1 : 2;
   writer.reset();
@@ -208,16 +196,14 @@ int32_t WriteSettingsBlock(BootLoader& bl) {
   // The block is built in region 0's image; without a usable map or an image that holds it there is
   // nothing sound to send.
   if (!writer || !image || !MemoryMapUsable() || offset < 0 ||
-      offset + static_cast<int64_t>(kSettingsBlockSize) > static_cast<int64_t>(image->size())) {
-    bl.SettingsStatus = 2;
-    bl.Progress = 100;
-    return kSettingsCannotOpen;
+      offset + static_cast<int64_t>(SettingsBlockSize) > static_cast<int64_t>(image->size())) {
+    return EndWithStatus(bl, bl.SettingsStatus, 2, kSettingsCannotOpen);
   }
 
   bool ok = WriteCommand(*writer, TargetCommand(bl, CmdEraseUserData));
 
   uint8_t* block = image->data() + offset;
-  std::memset(block, 0, kSettingsBlockSize);
+  std::memset(block, 0, SettingsBlockSize);
   const BootLoaderField& identity = bl.DeviceFields[t];
   if ((StartsWith(identity.ProductCode, "NF04") || StartsWith(identity.ProductCode, "NF05")) &&
       identity.VersionNumber >= 3300) {
@@ -230,7 +216,7 @@ int32_t WriteSettingsBlock(BootLoader& bl) {
   // is not sent, as the box expects.
   const int n = BytesPerPacket;
   ReportBuffer report{};
-  for (int p = 0; p < static_cast<int>(kSettingsBlockSize) - n; p += n) {
+  for (int p = 0; p < static_cast<int>(SettingsBlockSize) - n; p += n) {
     std::memset(report, 0, sizeof report);
     report[1] = TargetCommand(bl, CmdSettingsData);
     // The address counts device units; on a two-byte-per-address box block byte p lies at p / 2, where

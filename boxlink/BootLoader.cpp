@@ -12,7 +12,7 @@
 #include "boxlink/DeviceInfo.h"
 #include "boxlink/MemoryTransfer.h"
 #include "boxlink/RegionImages.h"
-#include "boxlink/WorkerPriority.h"
+#include "platform/shell/Shell.h"
 
 namespace boxlink {
 
@@ -160,12 +160,8 @@ int32_t BootLoader::ClearDeviceInfo() {
   Attached = 0;
   ReleaseRegionImages(*this);  // also empties the device path
   ClearDecodingBuffers();
-  for (BootLoaderField* f : {&DeviceFields[0], &DeviceFields[1], &WriteFields[0], &WriteFields[1]}) {
-    f->ProductCode.clear();
-    f->Serial.clear();
-    f->ProgDate.clear();
-    f->Reseller.clear();
-  }
+  for (BootLoaderField* f : {&DeviceFields[0], &DeviceFields[1], &WriteFields[0], &WriteFields[1]})
+    ClearIdentityTexts(*f);
   for (BootLoaderKeys& k : Keys) {
     k.Key1.clear();
     k.Key2.clear();
@@ -191,7 +187,7 @@ int32_t BootLoader::StartOperation(BootLoader* bl, int32_t op) {
     try {
       bl->WorkerThread = std::thread([bl, op] {
         bl->WorkerThreadId.store(std::this_thread::get_id(), std::memory_order_release);
-        RaiseWorkerPriority();
+        platform::shell::SetCurrentThreadPriority(platform::shell::ThreadPriority::TimeCritical);
         bl->RunOperation(op);
         bl->Worker.store(kWorkerEnded, std::memory_order_release);
       });

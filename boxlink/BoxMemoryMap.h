@@ -21,12 +21,15 @@ constexpr int kRegionTableSize = 6;
 constexpr int kMaxQueriedRegions = 4;
 constexpr size_t kRegionEntryBytes = 9;
 
-// Offsets of the top blocks below the end E of region 0, and the settings block's size.
+// Offsets of the top blocks below the end E of region 0, in device address units, and the bytes of
+// each that the decoding reads.
 constexpr uint32_t kVersionBlockOffset = 0x4000;
 constexpr uint32_t kProgramLimitOffset = 0x3000;
 constexpr uint32_t kIdentityBlockOffset = 0x2000;
 constexpr uint32_t kSettingsBlockOffset = 0x1000;
-constexpr uint32_t kSettingsBlockSize = 4096;
+constexpr size_t VersionBlockSize = 16;   // byte 0 type, 1 language, 2 count, 8..15 version text
+constexpr size_t IdentityBlockSize = 48;  // serial, product, date, hardware revision, reseller
+constexpr size_t SettingsBlockSize = 4096;
 
 // Data bytes that fit into one report after the 7 header bytes (report id, command, address, count).
 constexpr uint8_t kMaxPacketData = 58;

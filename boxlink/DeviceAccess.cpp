@@ -52,4 +52,10 @@ uint8_t TargetCommand(const BootLoader& bl, uint8_t command) {
   return static_cast<uint8_t>(bl.Target == 1 ? command + 0x20 : command);
 }
 
+int32_t EndWithStatus(BootLoader& bl, std::atomic<uint8_t>& status, uint8_t value, int32_t result) {
+  status = value;
+  bl.Progress = 100;
+  return result;
+}
+
 }  // namespace boxlink

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -25,6 +26,10 @@ bool WriteCommand(platform::hid::HidDevice& device, uint8_t command);
 // Reads one 65-byte report, waiting at most timeoutMs (< 0 blocks, 0 polls). Returns platform::hid::kOk,
 // kPending when nothing arrived in time, or an error code.
 int ReadReport(platform::hid::HidDevice& device, uint8_t* report, int timeoutMs);
+
+// How a routine ends when it cannot go on (a handle does not open, no usable memory map): stores value
+// in the routine's status byte, sets Progress to 100 and returns result.
+int32_t EndWithStatus(BootLoader& bl, std::atomic<uint8_t>& status, uint8_t value, int32_t result);
 
 // The command code for the current target: + 0x20 for target 1.
 uint8_t TargetCommand(const BootLoader& bl, uint8_t command);

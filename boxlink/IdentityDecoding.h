@@ -5,6 +5,7 @@
 #include <string>
 
 #include "boxlink/BootLoaderField.h"
+#include "boxlink/BoxMemoryMap.h"
 #include "boxlink/SettingsMaps.h"
 
 // Decoding of the box's top memory blocks (version, identity, settings) into a BootLoaderField, and
@@ -12,14 +13,7 @@
 // the blocks in region 0's image and passes them in.
 namespace boxlink {
 
-// Where the blocks lie, counted back from E, the end of region 0 (its Address + Size), in device
-// address units, and how many bytes of each the decoding reads (SettingsBlockSize: SettingsMaps.h).
-constexpr uint32_t VersionBlockFromEnd = 0x4000;
-constexpr uint32_t ProgramLimitFromEnd = 0x3000;
-constexpr uint32_t IdentityBlockFromEnd = 0x2000;
-constexpr uint32_t SettingsBlockFromEnd = 0x1000;
-constexpr size_t VersionBlockSize = 16;   // byte 0 type, 1 language, 2 count, 8..15 version text
-constexpr size_t IdentityBlockSize = 48;  // serial, product, date, hardware revision, reseller
+// Where the blocks lie and how many bytes of each the decoding reads: BoxMemoryMap.h.
 
 // Per-target buffers the decoding fills on the way (the raw values behind the texts). ClearDeviceInfo
 // and the library loading empty them with Clear().

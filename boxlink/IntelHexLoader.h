@@ -23,7 +23,9 @@ constexpr int kHexBadChecksum = 32;  // a record's checksum is wrong
 // text does not mention keep their values. The images must exist (a box attached). bl is not read; it
 // names the box link whose images are loaded.
 int LoadIntelHex(BootLoader& bl, std::string_view text);
-// The same, reading the whole stream first.
+// The same from a stream, such as a firmware file: read in large blocks and parsed in place, so the
+// whole text is never held; reading stops where the load ends (an end-of-file record, an empty line or a
+// bad line).
 int LoadIntelHex(BootLoader& bl, std::istream& reader);
 
 // The value of a hexadecimal text: 0-9, A-F and a-f are digits; every other character is skipped and

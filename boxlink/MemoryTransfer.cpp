@@ -99,10 +99,7 @@ int32_t ProgramDevice(BootLoader& bl) {
     bl.ProgramStatus = status;
     return result;
   };
-  if (!MemoryMapUsable()) {
-    bl.Progress = 100;
-    return fail(2, kProgramNoMemoryMap);
-  }
+  if (!MemoryMapUsable()) return EndWithStatus(bl, bl.ProgramStatus, 2, kProgramNoMemoryMap);
   if (!writer || !WriteCommand(*writer, TargetCommand(bl, CmdErase))) return fail(2, kProgramEraseFailed);
   const bool queried = WriteCommand(*writer, TargetCommand(bl, CmdQuery));
   bl.Progress = 50;
@@ -210,30 +207,14 @@ bool ReadRegion(BootLoader& bl, int t, int r, platform::hid::HidDevice& writer,
 
 int32_t ReadDeviceMemory(BootLoader& bl) {
   const int t = bl.Target == 1 ? 1 : 0;
-  if (!MemoryMapUsable()) {
-    bl.ReadStatus = 2;
-    bl.Progress = 100;
-    return 0;
-  }
+  if (!MemoryMapUsable()) return EndWithStatus(bl, bl.ReadStatus, 2, 0);
   auto writer = OpenForWriting(bl);
-  if (!writer) {
-    bl.ReadStatus = 3;
-    bl.Progress = 100;
-    return 0;
-  }
+  if (!writer) return EndWithStatus(bl, bl.ReadStatus, 3, 0);
   auto reader = OpenForReading(bl);
-  if (!reader) {
-    bl.ReadStatus = 2;
-    bl.Progress = 100;
-    return 0;
-  }
+  if (!reader) return EndWithStatus(bl, bl.ReadStatus, 2, 0);
   Watchdog watchdog{std::chrono::milliseconds(Timing().ReadWatchdogMs)};
   for (int r = 0; r < RegionCount; ++r) {
-    if (!ReadRegion(bl, t, r, *writer, *reader, watchdog)) {
-      bl.ReadStatus = 2;
-      bl.Progress = 100;
-      return 0;
-    }
+    if (!ReadRegion(bl, t, r, *writer, *reader, watchdog)) return EndWithStatus(bl, bl.ReadStatus, 2, 0);
   }
   bl.ReadStatus = 1;
   bl.Progress = 100;

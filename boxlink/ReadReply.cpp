@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "boxlink/BoxMemoryMap.h"
-#include "boxlink/crypto/Crypto.h"
+#include "boxlink/crypto/Aes128.h"
 #include "platform/hid/HidDevice.h"
 
 namespace boxlink {

@@ -4,14 +4,12 @@
 #include <cstdint>
 
 #include "boxlink/BootLoaderField.h"
+#include "boxlink/BoxMemoryMap.h"
 
-// The maps between a box's 4096-byte settings block and the settings records of a BootLoaderField.
-// The block's layout is the box's own; it differs from the records' (other offsets, gaps, and
-// overlapping fields within a control-unit slot).
+// The maps between a box's settings block (SettingsBlockSize bytes, BoxMemoryMap.h) and the settings records
+// of a BootLoaderField. The block's layout is the box's own; it differs from the records' (other offsets,
+// gaps, and overlapping fields within a control-unit slot).
 namespace boxlink {
-
-// Size of the settings block in bytes.
-constexpr size_t SettingsBlockSize = 4096;
 
 enum class MapDirection { BlockToRecord, RecordToBlock };
 

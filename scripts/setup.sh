@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests, the benchmarks and the program need.
+# Installs every Debian package that the build, the tests, the benchmarks and the program need
+# (srecord: srec_cat, the peer of the Intel HEX benchmark).
 # Idempotent; run as root (or through sudo) on a fresh Debian machine.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   libssl-dev libmbedtls-dev libtinyxml-dev libcurl4-openssl-dev
   zlib1g-dev libminizip-dev libjpeg-dev libpng-dev
   xvfb xauth x11-apps x11-utils imagemagick curl python3 openssl ca-certificates
+  srecord
 )
 
 SUDO=""

@@ -25,17 +25,12 @@ inline constexpr int EnvelopeTooLong = 18;         // decrypt: plain length beyo
 // in holds the plain document; it is padded with 1 to 8 bytes of 0x99 and encrypted in place, so it
 // no longer holds the document afterwards. On 0, out holds the envelope (its old content is gone).
 // Draws the random header word, fillers and key from the generator, re-seeded from the clock, and
-// pauses twice for 0 to 254 ms through the envelope pause (see SetEnvelopePause).
+// pauses twice for 0 to 254 ms through Timing().EnvelopePause (ServerClientTiming.h).
 int EncryptEnvelope(MemoryStream* out, MemoryStream* in);
 
 // in holds an envelope; it is left unchanged. On 0, out holds exactly the plain document. On every
 // failure after the header was read (16, 1, 18) out is left empty; on 2, 3 and 4 it keeps what it
 // held. A changed key word in the header is not detected: the result is 0 with wrong bytes.
 int DecryptEnvelope(MemoryStream* out, const MemoryStream* in);
-
-// The pause between the random draws of the envelope. The default sleeps for ms milliseconds; tests
-// and benchmarks install one that returns at once. Null restores the default. Applies to every codec.
-using EnvelopePauseFunction = void (*)(unsigned ms);
-void SetEnvelopePause(EnvelopePauseFunction pause);
 
 }  // namespace NivexClient

@@ -1,15 +1,14 @@
 #include "serverclient/EnvelopeCodec.h"
 
-#include <atomic>
-#include <chrono>
-#include <cstring>
-#include <thread>
-
 #include <mbedtls/des.h>
 
-#include "boxlink/crypto/Crypto.h"
+#include <cstring>
+
+#include "boxlink/crypto/Crc32.h"
+#include "boxlink/crypto/Des3.h"
 #include "serverclient/ClientRandom.h"
 #include "serverclient/Envelope.h"
+#include "serverclient/ServerClientTiming.h"
 
 // Envelope layout (little-endian, no gaps); R is a random word drawn for each envelope:
 //   0  u16      54 ^ low16(R) ^ M0     (written, not examined on reading)
@@ -21,12 +20,6 @@
 //  54  body     the document padded with 1 to 8 bytes of 0x99, triple-DES ECB encrypted
 namespace NivexClient {
 namespace {
-
-void SleepPause(unsigned ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-std::atomic<EnvelopePauseFunction> pauseFunction{&SleepPause};
 
 void PutU16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -40,11 +33,6 @@ void PutU32(uint8_t* p, uint32_t v) {
 uint32_t GetU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
-}
-
-// The table is built at compile time; this only rebuilds it should it ever be found empty.
-void EnsureCrcTable() {
-  if (boxlink::Crc32Table[1] == 0) boxlink::BuildCrc32Table();
 }
 
 // Runs blocks 8-byte blocks from in to out (which may be the same) through one of the triple-DES
@@ -65,31 +53,32 @@ uint32_t Below(std::mt19937& g, uint32_t range) {
 
 }  // namespace
 
-void SetEnvelopePause(EnvelopePauseFunction pause) {
-  pauseFunction.store(pause ? pause : &SleepPause);
-}
-
-EnvelopeCodec::EnvelopeCodec() : key_(ownKey_), generator_(&ownGenerator_) {
+EnvelopeCodec::EnvelopeCodec(EnvelopePauses pauses)
+    : key_(ownKey_), generator_(&ownGenerator_), pauses_(pauses) {
   RandomizeFromClock(ownGenerator_);
 }
 
 EnvelopeCodec::EnvelopeCodec(uint8_t* key, std::mt19937* generator) : key_(key), generator_(generator) {}
 
+void EnvelopeCodec::Pause(unsigned ms) const {
+  if (pauses_ == EnvelopePauses::None) return;
+  if (void (*pause)(unsigned) = Timing().EnvelopePause) pause(ms);
+}
+
 int EnvelopeCodec::Encrypt(MemoryStream* out, MemoryStream* in) {
   if (!out || !in) return EnvelopeStreamMissing;
   std::mt19937& g = *generator_;
   RandomizeFromClock(g);
-  EnsureCrcTable();
 
   const size_t plainLength = in->size();
   const size_t pad = plainLength < 8 ? 8 - plainLength : 8 - plainLength % 8;
   in->insert(in->end(), pad, 0x99);
 
-  pauseFunction.load()(Below(g, 255));
+  Pause(Below(g, 255));
   const uint32_t r = static_cast<uint32_t>(g());
   uint32_t filler[4];
   for (uint32_t& word : filler) word = static_cast<uint32_t>(g());
-  pauseFunction.load()(Below(g, 255));
+  Pause(Below(g, 255));
   RandomizeFromClock(g);
   for (int i = 0; i < 6; ++i) PutU32(key_ + 4 * i, static_cast<uint32_t>(g()));
 
@@ -116,7 +105,6 @@ int EnvelopeCodec::Encrypt(MemoryStream* out, MemoryStream* in) {
 
 int EnvelopeCodec::Decrypt(MemoryStream* out, const MemoryStream* in) {
   if (!out || !in) return EnvelopeStreamMissing;
-  EnsureCrcTable();
   if (in->empty()) return EnvelopeEmptyInput;
   if (in->size() < EnvelopeHeaderSize) return EnvelopeShortHeader;
 

@@ -12,10 +12,14 @@ namespace NivexClient {
 // (the development update server) or a second thread can work with envelopes without touching the
 // client's module state. EncryptEnvelope and DecryptEnvelope (Envelope.h) are this same code bound
 // to the module's EnvelopeKey and generator. One codec serves one thread at a time.
+// Whether a codec makes the envelope's two pauses between its random draws (Timing().EnvelopePause) or
+// skips them, as a peer that needs no guarded draws does.
+enum class EnvelopePauses { Timed, None };
+
 class EnvelopeCodec {
  public:
   // Own key storage, own generator seeded from the clock.
-  EnvelopeCodec();
+  explicit EnvelopeCodec(EnvelopePauses pauses = EnvelopePauses::Timed);
   // Works on key (24 bytes) and generator, which must outlive the codec.
   EnvelopeCodec(uint8_t* key, std::mt19937* generator);
   EnvelopeCodec(const EnvelopeCodec&) = delete;
@@ -31,8 +35,11 @@ class EnvelopeCodec {
  private:
   uint8_t ownKey_[24] = {};
   std::mt19937 ownGenerator_;
+  void Pause(unsigned ms) const;
+
   uint8_t* key_;
   std::mt19937* generator_;
+  EnvelopePauses pauses_ = EnvelopePauses::Timed;
 };
 
 }  // namespace NivexClient

@@ -4,15 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 
+#include "boxlink/crypto/ExtractBetween.h"
 #include "platform/files/BesideFile.h"
 #include "platform/tcp/TcpClient.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/ProgressAdapters.h"
+#include "serverclient/ServerClientTiming.h"
 
 namespace NivexClient {
 namespace {
@@ -20,17 +21,13 @@ namespace {
 constexpr size_t MaxLineLength = 2048;
 const char Crlf[] = "\r\n";
 
-std::atomic<int> connectMs{20000};
-std::atomic<int> headerMs{20000};
-std::atomic<int> bodyMs{12000};
-
-std::string BuildRequestHead(const std::string& path, uint64_t contentLength) {
+std::string BuildRequestHead(const std::string& path, const std::string& hostHeader, uint64_t contentLength) {
   std::string h;
   h += "POST /" + path + " HTTP/1.0\r\n";
   h += "Connection: keep-alive\r\n";
   h += "Content-Type: multipart/form-data; boundary=--------" + MultipartBoundary() + "\r\n";
   h += "Content-Length: " + std::to_string(contentLength) + "\r\n";
-  h += "Host: " + ServerEndpoint.HostHeader + "\r\n";
+  h += "Host: " + hostHeader + "\r\n";
   h += "Accept: text/html, */*\r\n";
   h += "Accept-Encoding: identity\r\n";
   h += "User-Agent: Mozilla/3.0 (compatible; kRX 1.0)\r\n";
@@ -62,14 +59,9 @@ bool ParseInt32(const std::string& text, int32_t& value) {
 // Runs the exchange on a connected client; the caller closes it.
 int Exchange(platform::tcp::TcpClient& client, const std::string& path, const std::string& target,
              const MemoryStream& request, stProgress* progress) {
-  const std::string prefix = BuildPrefix();
-  const std::string trailer = BuildTrailer();
-  const uint64_t contentLength = prefix.size() + request.size() + trailer.size();
-  std::string wire = BuildRequestHead(path, contentLength) + prefix;
-  wire.append(reinterpret_cast<const char*>(request.data()), request.size());
-  wire += trailer;
+  const std::string wire = RawDownloadRequest(path, ServerEndpoint.HostHeader, request);
 
-  client.SetReadTimeout(headerMs.load());
+  client.SetReadTimeout(Timing().RawHeaderMs);
   if (client.WriteAll(wire.data(), wire.size()) != platform::tcp::TcpOk) return RawDownloadProtocolFailed;
 
   std::string header;
@@ -77,7 +69,7 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
     return RawDownloadProtocolFailed;
   if (header.find("HTTP/1.1 200 OK") == std::string::npos) return RawDownloadProtocolFailed;
 
-  client.SetReadTimeout(bodyMs.load());
+  client.SetReadTimeout(Timing().RawBodyMs);
   std::string status;
   if (client.ReadLine("||\r\n", MaxLineLength, status) != platform::tcp::TcpOk)
     return RawDownloadProtocolFailed;
@@ -92,9 +84,20 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
   platform::files::BesideFile part;
   if (part.Open(target) != platform::files::FilesOk) return RawDownloadCreateFailed;
   int read;
+  // More bytes than announced can only end in result 8: stop reading at once rather than let a server
+  // fill the disk.
+  int64_t received = 0;
+  bool tooMany = false;
   try {
     read = client.ReadUntilClose(
-        [&part](const uint8_t* data, size_t n) { return part.Write(data, n) == platform::files::FilesOk; },
+        [&part, size, &received, &tooMany](const uint8_t* data, size_t n) {
+          received += static_cast<int64_t>(n);
+          if (received > size) {
+            tooMany = true;
+            return false;
+          }
+          return part.Write(data, n) == platform::files::FilesOk;
+        },
         size > 0 ? size : 0);
   } catch (...) {
     read = -1;  // a progress callback threw: the transfer is lost, the part file must go
@@ -102,7 +105,9 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
   DetachProgressAdapters(client.Events);
 
   int result;
-  if (read != platform::tcp::TcpOk) {
+  if (tooMany) {
+    result = RawDownloadSizeMismatch;
+  } else if (read != platform::tcp::TcpOk) {
     result = RawDownloadReadFailed;
   } else {
     int64_t onDisk = 0;
@@ -128,26 +133,26 @@ int ParseDownloadAnswerHead(const std::string& header, const std::string& status
   if (statusBlock.empty()) return RawDownloadProtocolFailed;
   if (statusBlock[0] == '0') return RawDownloadRefused;
   if (statusBlock[0] != '1') return RawDownloadProtocolFailed;
-  const size_t crlf = statusBlock.find(Crlf);
-  if (crlf == std::string::npos) return RawDownloadProtocolFailed;
+  // The size is everything after the block's first CRLF.
+  std::string sizeText;
+  if (boxlink::ExtractBetween(statusBlock, sizeText, Crlf, "", false, 0, nullptr) != 0)
+    return RawDownloadProtocolFailed;
   int32_t value = 0;
-  if (!ParseInt32(statusBlock.substr(crlf + 2), value)) return RawDownloadProtocolFailed;
+  if (!ParseInt32(sizeText, value)) return RawDownloadProtocolFailed;
   size = value;
   return RawDownloadOk;
 }
 
-RawDownloadTimeouts GetRawDownloadTimeouts() {
-  RawDownloadTimeouts t;
-  t.ConnectMs = connectMs.load();
-  t.HeaderMs = headerMs.load();
-  t.BodyMs = bodyMs.load();
-  return t;
+std::string RawDownloadBody(const MemoryStream& request) {
+  std::string body = BuildPrefix();
+  body.append(reinterpret_cast<const char*>(request.data()), request.size());
+  return body + BuildTrailer();
 }
 
-void SetRawDownloadTimeouts(const RawDownloadTimeouts& timeouts) {
-  connectMs.store(timeouts.ConnectMs);
-  headerMs.store(timeouts.HeaderMs);
-  bodyMs.store(timeouts.BodyMs);
+std::string RawDownloadRequest(const std::string& path, const std::string& hostHeader,
+                               const MemoryStream& request) {
+  const std::string body = RawDownloadBody(request);
+  return BuildRequestHead(path, hostHeader, body.size()) + body;
 }
 
 std::string MultipartBoundary() {
@@ -160,7 +165,7 @@ int RawPostDownload(const std::string& host, int port, const std::string& path, 
   int result = RawDownloadConnectFailed;
   try {
     platform::tcp::TcpClient client;
-    if (client.Connect(host, static_cast<uint16_t>(port), connectMs.load()) == platform::tcp::TcpOk)
+    if (client.Connect(host, static_cast<uint16_t>(port), Timing().RawConnectMs) == platform::tcp::TcpOk)
       result = Exchange(client, path, targetFile, *request, progress);
     client.Close();
   } catch (...) {

@@ -22,25 +22,24 @@ inline constexpr int RawDownloadConnectFailed = 6;    // no connection, or a fai
 inline constexpr int RawDownloadProtocolFailed = 7;   // writing the request, or the header or status block
 inline constexpr int RawDownloadSizeMismatch = 8;     // size on disk differs from the announced one, or 0
 
-// The time-outs of the download, in milliseconds. Production values are these defaults; tests
-// shorten them with SetRawDownloadTimeouts.
-struct RawDownloadTimeouts {
-  int ConnectMs = 20000;
-  int HeaderMs = 20000;  // writing the request and reading the response header
-  int BodyMs = 12000;    // each wait for bytes of the status block and the file
-};
-RawDownloadTimeouts GetRawDownloadTimeouts();
-void SetRawDownloadTimeouts(const RawDownloadTimeouts& timeouts);
-
 // "--------022014161244160".
 std::string MultipartBoundary();
+
+// The multipart body of the download's POST for a request stream: the form's prefix (the one part
+// "data", file name "file"), the stream's bytes and the trailer.
+std::string RawDownloadBody(const MemoryStream& request);
+// The whole POST as RawPostDownload writes it: the header (target "/" + path, Host line hostHeader,
+// Content-Length of the body) and RawDownloadBody(request).
+std::string RawDownloadRequest(const std::string& path, const std::string& hostHeader,
+                               const MemoryStream& request);
 
 // Posts request to host:port at "/" + path (the Host line is ServerEndpoint.HostHeader) and stores the
 // answer's file bytes as targetFile. The bytes go to a new temporary file beside the target (the
 // target name plus ".part" and a random suffix) that is renamed to targetFile only when the result is
 // 0; on every other result the temporary file is removed and an existing targetFile is left as it
-// was. progress->Sender holds the connection during the transfer and is null again afterwards. The
-// connection is closed on every path.
+// was. Reading stops as soon as more bytes than the announced size have arrived (result 8 at once).
+// The time-outs are those of Timing() (ServerClientTiming.h). progress->Sender holds the connection during
+// the transfer and is null again afterwards. The connection is closed on every path.
 int RawPostDownload(const std::string& host, int port, const std::string& path, const std::string& targetFile,
                     const MemoryStream* request, stProgress* progress);
 

@@ -21,9 +21,3 @@ void FreeStaticTables() {
 std::array<std::string, 2> PartFileNames(const std::string& temporaryFolder) {
   return {temporaryFolder + "temp1.bin", temporaryFolder + "temp2.bin"};
 }
-
-namespace {
-// The tables stand before main runs, as the unit's static initialiser builds them; users in other
-// static initialisers must call InitStaticTables themselves.
-const bool kTablesBuilt = (InitStaticTables(), true);
-}  // namespace

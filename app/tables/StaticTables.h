@@ -8,7 +8,9 @@
 extern std::array<std::string, 2> TempPartFiles;
 
 // Builds, in this order, TempPartFiles (empty), the 24 product rows with their texts and the 126
-// message texts. Runs once before the window exists; calling it again rebuilds the same tables.
+// message texts. The program entry runs it once, before the window exists; nothing builds the tables
+// before that (no static initialiser), so a test or tool that uses them calls it first. Calling it
+// again rebuilds the same tables.
 void InitStaticTables();
 
 // Releases the message texts, the product rows and TempPartFiles at program end.

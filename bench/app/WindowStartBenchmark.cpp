@@ -1,16 +1,24 @@
-// Time from the start of the window's unit to the main window shown: the tables, the window's
-// construction with all its controls and pictures, its creation handler, and showing it until the
-// platform reports it exposed. Runs offscreen unless a platform is chosen.
+// Start-up, two ways. Whole process: from starting the program (its own entry, with a probe linked in
+// that reports the first exposed window) to its window shown, as a ratio to an empty Qt window of the
+// same size started the same way in the same run, in alternating order. In process: from the start of
+// the window's unit to the main window shown (the tables, the window's construction with all its
+// controls and pictures, its creation handler, and showing it until the platform reports it exposed),
+// repeated in one warm process. Runs offscreen unless a platform is chosen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/BoxtoolApplication.h"
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
+#include "app/WindowGlobals.h"
 #include "app/tables/StaticTables.h"
+#include "bench/support/ChildProcess.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 
 namespace {
@@ -34,6 +42,49 @@ void BM_WindowStartToShown(benchmark::State& state) {
   platform::dialogs::SetCurrent(nullptr);
 }
 BENCHMARK(BM_WindowStartToShown)->Unit(benchmark::kMillisecond);
+
+// Seconds from starting the program to its "shown" line for a window whose title holds title; false
+// when it does not report one or does not end well afterwards.
+bool StartToShown(const char* program, const std::string& title, double& seconds) {
+  bench::ChildProcess child;
+  const double start = bench::MonotonicSeconds();
+  if (!child.Start({program})) return false;
+  std::string line;
+  bool shown = false;
+  while (!shown && child.ReadLine(line, 30000)) shown = line.rfind("shown ", 0) == 0;  // Qt may log first
+  seconds = bench::MonotonicSeconds() - start;
+  return child.Wait().ExitCode == 0 && shown && line.find(title) != std::string::npos;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void BM_WholeProcessStartToShown(benchmark::State& state) {
+  constexpr int kTurns = 10;
+  std::vector<double> ours, empty;
+  for (auto _ : state) {
+    for (int turn = 0; turn < kTurns; ++turn) {
+      double a = 0, b = 0;
+      const bool oursFirst = turn % 2 == 0;
+      // The program's first window must be its main window, with the application's title.
+      bool ok = oursFirst ? StartToShown(BOXTOOL_START_PROBE_PATH, kApplicationTitle, a) : true;
+      ok = ok && StartToShown(BOXTOOL_EMPTY_WINDOW_PROBE_PATH, "", b);
+      ok = ok && (oursFirst || StartToShown(BOXTOOL_START_PROBE_PATH, kApplicationTitle, a));
+      if (!ok) return state.SkipWithError("a program did not show its window and end");
+      ours.push_back(a);
+      empty.push_back(b);
+    }
+    state.SetIterationTime(Median(ours));
+  }
+  state.counters["boxtool_ms_min"] = *std::min_element(ours.begin(), ours.end()) * 1e3;
+  state.counters["boxtool_ms_median"] = Median(ours) * 1e3;
+  state.counters["boxtool_ms_max"] = *std::max_element(ours.begin(), ours.end()) * 1e3;
+  state.counters["empty_qt_ms_median"] = Median(empty) * 1e3;
+  state.counters["ratio_to_empty_qt"] = Median(ours) / Median(empty);
+}
+BENCHMARK(BM_WholeProcessStartToShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_StaticTables(benchmark::State& state) {
   for (auto _ : state) InitStaticTables();

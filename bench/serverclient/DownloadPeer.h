@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,15 +13,14 @@
 namespace bench_support {
 
 // The server that the download benchmark fetches a file of fileSize bytes from on loopback: the
-// development update server when it is part of the build, else a minimal server of the benchmark's
-// own that answers every POST with the status-block form.
+// development update server (boxtool-update-server) in a process of its own, on a scratch data folder
+// with one known box and the file.
 class DownloadPeer {
  public:
   explicit DownloadPeer(size_t fileSize);
-  ~DownloadPeer();
+  ~DownloadPeer();  // stops the server and removes the data folder
   bool Ready() const;
   std::string Error() const;
-  std::string Description() const;
   uint16_t Port() const;
   // The script path as RawPostDownload takes it, and the URL that reaches the same script.
   std::string Path() const;
@@ -27,14 +28,11 @@ class DownloadPeer {
   // The request stream that asks for the file.
   NivexClient::MemoryStream Request() const;
   // The multipart body the hand-written download sends for Request().
-  std::string MultipartBody() const {
-    const std::string b = NivexClient::MultipartBoundary();
-    const NivexClient::MemoryStream r = Request();
-    return "----------" + b + "\r\nContent-Disposition: form-data; name=\"data\"; filename=\"file\"\r\n" +
-           "Content-Type: multipart/form-data; boundary=--------" + b + "\r\n" +
-           "Content-Transfer-Encoding: binary\r\n\r\n" + std::string(r.begin(), r.end()) + "\r\n----------" +
-           b + "--\r\n";
-  }
+  std::string MultipartBody() const { return NivexClient::RawDownloadBody(Request()); }
+  // The file's byte at offset i.
+  static char FileByte(size_t i) { return static_cast<char>(i * 31 + 7); }
+  // CPU seconds the server process has used so far, or -1.
+  double ServerCpuSeconds() const;
 
  private:
   struct Impl;

@@ -1,5 +1,6 @@
-// The development update server as the download benchmark's peer: a scratch data folder with one
-// known box and one file, an AUTH for the server key, then the GETFILE request in the envelope.
+// The development update server as the download benchmark's peer, in a process of its own: a scratch
+// data folder with one known box and one file, an AUTH for the server key, then the GETFILE request in
+// the envelope.
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,22 +9,21 @@
 #include <vector>
 
 #include "DownloadPeer.h"
-#include "devtools/update-server/UpdateServer.h"
+#include "bench/support/ChildProcess.h"
 #include "serverclient/AnswerParsers.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
+#include "serverclient/ServerClientTiming.h"
 #include "serverclient/ServerTransaction.h"
 #include "serverclient/XmlCommands.h"
 
 namespace bench_support {
 
 namespace fs = std::filesystem;
-using boxtool::updateserver::ServerData;
-using boxtool::updateserver::UpdateServer;
 
 struct DownloadPeer::Impl {
   std::string dir;
-  std::unique_ptr<UpdateServer> server;
+  bench::ChildProcess server;
   uint16_t port = 0;
   std::string error;
   NivexClient::MemoryStream request;
@@ -47,19 +47,23 @@ DownloadPeer::DownloadPeer(size_t fileSize) : impl_(std::make_unique<Impl>()) {
   WriteFile(m.dir + "/catalogue.txt", "file|500|0|10|0|big.bin\n");
   {
     std::string bytes(fileSize, '\0');
-    for (size_t i = 0; i < fileSize; ++i) bytes[i] = static_cast<char>(i * 31 + 7);
+    for (size_t i = 0; i < fileSize; ++i) bytes[i] = FileByte(i);
     WriteFile(m.dir + "/files/big.bin", bytes);
   }
-  ServerData data;
-  if (data.Load(m.dir, m.error) != ServerData::Ok) return;
-  m.server = std::make_unique<UpdateServer>(std::move(data));
-  if (m.server->Start(0, m.port) != UpdateServer::Started) {
-    m.error = "the development server did not start";
-    m.server.reset();
+  if (!m.server.Start({BOXTOOL_UPDATE_SERVER_PATH, "--port", "0", "--data", m.dir})) {
+    m.error = "the development server cannot be started";
     return;
   }
+  // It tells its port on its first line: "update-server: listening on http://127.0.0.1:PORT/ ...".
+  std::string line;
+  const std::string marker = "listening on http://127.0.0.1:";
+  if (!m.server.ReadLine(line, 10000) || line.find(marker) == std::string::npos) {
+    m.error = "the development server did not start: " + line;
+    return;
+  }
+  m.port = static_cast<uint16_t>(std::stoi(line.substr(line.find(marker) + marker.size())));
 
-  NivexClient::SetEnvelopePause([](unsigned) {});
+  NivexClient::Timing().EnvelopePause = nullptr;
   NivexClient::InitClientModule();
   NivexClient::ServerEndpoint = {"127.0.0.1", static_cast<int32_t>(m.port), Path(), "127.0.0.1"};
   NivexClient::DeviceInfo.ProcessorModel = "PIC32MX795F512L";
@@ -83,20 +87,20 @@ DownloadPeer::DownloadPeer(size_t fileSize) : impl_(std::make_unique<Impl>()) {
 }
 
 DownloadPeer::~DownloadPeer() {
-  if (impl_->server) impl_->server->Stop();
-  NivexClient::SetEnvelopePause(nullptr);
+  impl_->server.Stop();
+  NivexClient::Timing() = NivexClient::ServerClientTiming{};
   std::error_code ec;
   fs::remove_all(impl_->dir, ec);
 }
 
 bool DownloadPeer::Ready() const {
-  return impl_->server && !impl_->request.empty();
+  return impl_->port != 0 && !impl_->request.empty();
 }
 std::string DownloadPeer::Error() const {
   return impl_->error;
 }
-std::string DownloadPeer::Description() const {
-  return "development update server";
+double DownloadPeer::ServerCpuSeconds() const {
+  return bench::ProcessCpuSeconds(impl_->server.Pid());
 }
 uint16_t DownloadPeer::Port() const {
   return impl_->port;

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "serverclient/Envelope.h"
+#include "serverclient/ServerClientTiming.h"
 
 namespace {
 
 void NoPause(unsigned) {}
 
 void BM_EnvelopeEncryptDecrypt(benchmark::State& state) {
-  NivexClient::SetEnvelopePause(&NoPause);
+  NivexClient::Timing().EnvelopePause = &NoPause;
   const size_t size = static_cast<size_t>(state.range(0));
   const NivexClient::MemoryStream document(size, 'x');
   NivexClient::MemoryStream in, envelope, plain;
@@ -25,7 +26,7 @@ void BM_EnvelopeEncryptDecrypt(benchmark::State& state) {
     benchmark::DoNotOptimize(plain.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
-  NivexClient::SetEnvelopePause(nullptr);
+  NivexClient::Timing() = NivexClient::ServerClientTiming{};
 }
 
 BENCHMARK(BM_EnvelopeEncryptDecrypt)->Arg(512)->Arg(64 << 10)->Arg(1 << 20);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "boxlink/crypto/Crypto.h"
+#include "boxlink/crypto/Aes128.h"
 
 namespace boxsim {
 

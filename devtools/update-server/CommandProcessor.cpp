@@ -9,8 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "devtools/update-server/EnvelopeCodec.h"
 #include "devtools/update-server/PasswordHash.h"
+#include "devtools/update-server/ServerEnvelope.h"
 #include "serverclient/XmlCommands.h"
 
 namespace boxtool::updateserver {
@@ -71,16 +71,6 @@ bool ValidCountry(const std::string& s) {
          std::isupper(static_cast<unsigned char>(s[1]));
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes) return false;
-  out.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  return static_cast<bool>(in.read(out.data(), size)) || size == 0;
-}
-
 }  // namespace
 
 std::string CommandProcessor::ErrorAnswer(int code, const std::string& text) {
@@ -94,14 +84,15 @@ namespace {
 // Error answers go out as plain text.
 void SetErrorAnswer(ServerAnswer& answer, int code, const std::string& text) {
   answer.Body = CommandProcessor::ErrorAnswer(code, text);
+  answer.File.reset();
   answer.ContentType = "text/plain";
 }
 
 }  // namespace
 
 std::string CommandProcessor::Request::Attr(const char* name) const {
-  const char* v = Cmd ? Cmd->Attribute(name) : nullptr;
-  return v ? v : "";
+  const auto it = Attributes.find(name);
+  return it == Attributes.end() ? std::string() : it->second;
 }
 
 CommandProcessor::CommandProcessor(ServerData data) : data_(std::move(data)) {
@@ -136,10 +127,10 @@ ServerAnswer CommandProcessor::Handle(const std::string& request, bool fileRoad)
   if (request.empty()) return fail(kEmptyRequest, "Empty request");
 
   // An envelope's first byte is random and may well be '<': its header word tells it apart.
-  const bool enveloped = EnvelopeCodec::LooksEnveloped(request);
+  const bool enveloped = ServerEnvelope::LooksEnveloped(request);
   std::string document;
   if (enveloped) {
-    const int r = EnvelopeCodec::Open(request, document);
+    const int r = ServerEnvelope::Open(request, document);
     if (r != 0) return fail(kEnvelopeDamaged, "Envelope damaged (" + std::to_string(r) + ")");
   } else {
     document = request;
@@ -153,7 +144,8 @@ ServerAnswer CommandProcessor::Handle(const std::string& request, bool fileRoad)
   const char* type = cmd ? cmd->Attribute("type") : nullptr;
   if (!type) return fail(kMalformedRequest, "Malformed request");
   Request req;
-  req.Cmd = cmd;
+  for (const TiXmlAttribute* a = cmd->FirstAttribute(); a != nullptr; a = a->Next())
+    req.Attributes[a->Name()] = a->Value();
   req.Command = type;
   req.Id = req.Attr("id");
   answer.Command = req.Command;
@@ -189,7 +181,7 @@ ServerAnswer CommandProcessor::Dispatch(const Request& req, bool fileRoad, bool 
     answer.StatusBlockForm = false;
   } else if (enveloped && envelopeAllowed && !errorAnswer) {
     std::string sealed;
-    const int r = EnvelopeCodec::Seal(answer.Body, sealed);
+    const int r = ServerEnvelope::Seal(answer.Body, sealed);
     if (r != 0) {
       SetErrorAnswer(answer, kEnvelopeDamaged, "Envelope failed (" + std::to_string(r) + ")");
     } else {
@@ -367,7 +359,9 @@ ServerAnswer CommandProcessor::GetFile(const Request& req, bool fileRoad) {
   const EntryRecord* file = data_.FindFile(req.Attr("fileid"));
   if (!file || !data_.FolderVisible(file->FolderId, s.Product))
     return refuse(kFileNotFound, "File not found");
-  if (!ReadWholeFile(data_.FilePath(*file), a.Body)) return refuse(kFileNotFound, "File not found");
+  auto opened = std::make_shared<const OpenFile>(data_.FilePath(*file), kMaxFileBytes);
+  if (!opened->Valid()) return refuse(kFileNotFound, "File not found");
+  a.File = std::move(opened);
   return a;
 }
 

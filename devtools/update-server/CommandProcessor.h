@@ -2,14 +2,14 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 
+#include "devtools/update-server/OpenFile.h"
 #include "devtools/update-server/ServerData.h"
 #include "devtools/update-server/ServerFault.h"
-
-class TiXmlElement;
 
 namespace boxtool::updateserver {
 
@@ -18,13 +18,17 @@ struct ServerAnswer {
   std::string Command;  // the request's command keyword; empty when none could be read
   int HttpStatus = 200;
   std::string ContentType = "text/xml";
-  std::string Body;  // the answer's bytes; for the status-block form the file's bytes
+  std::string Body;  // the answer's bytes, unless File is set
+  // A served file: when set, the answer's bytes are the file's, sent from it (Body stays empty).
+  std::shared_ptr<const OpenFile> File;
   // GETFILE on the hand-written road: header, status block ("1" or "0" form), the bytes, close.
   bool StatusBlockForm = false;
   bool Refused = false;           // status-block form: the "0" block, no bytes
   std::string StatusText = "OK";  // text behind the status block's first character
   // ShortBody, EarlyClose or Stall, for the connection to act out; None otherwise.
   ServerFault TransportFault = ServerFault::None;
+
+  uint64_t BodySize() const { return File ? File->Size() : Body.size(); }
 };
 
 // The server's protocol logic, without sockets: takes the bytes of a request document (plain or in
@@ -62,10 +66,12 @@ class CommandProcessor {
     std::string Serial;
     bool Authorised = false;
   };
+  // The request document's cmd element: its type, its id and all its attributes.
   struct Request {
     std::string Command;
     std::string Id;
-    const TiXmlElement* Cmd = nullptr;
+    std::map<std::string, std::string> Attributes;
+    // The attribute's value; empty when the element has none.
     std::string Attr(const char* name) const;
   };
 

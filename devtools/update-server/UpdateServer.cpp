@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "devtools/update-server/HttpRequest.h"
-#include "devtools/update-server/MultipartForm.h"
+#include "devtools/update-server/MultipartFormParser.h"
 
 namespace boxtool::updateserver {
 
@@ -248,14 +250,15 @@ ServerAnswer UpdateServer::Route(const HttpRequestParser& parser, HttpRequestPar
     if (req.Method != "POST") return HttpError(405, "Only POST");
     const std::string* type = req.Header("content-type");
     FormPart part;
-    const MultipartForm::Result r = MultipartForm::FindPart(type ? *type : "", req.Body, "data", part);
-    if (r != MultipartForm::Ok) {
+    const MultipartFormParser::Result r =
+        MultipartFormParser::FindPart(type ? *type : "", req.Body, "data", part);
+    if (r != MultipartFormParser::Ok) {
       Log(what + ": refused, no form part \"data\"");
       return HttpError(400, CommandProcessor::ErrorAnswer(CommandProcessor::kMalformedRequest,
                                                           "Expected a multipart/form-data part \"data\""));
     }
     std::string boundary;
-    MultipartForm::BoundaryOf(*type, boundary);
+    MultipartFormParser::BoundaryOf(*type, boundary);
     const bool fileRoad = boundary == kFileRoadBoundary;
     ServerAnswer a = processor_.Handle(part.Data, fileRoad);
     Log(what + " " + (a.Command.empty() ? "?" : a.Command) + (fileRoad ? " (file road)" : "") + ": " +
@@ -272,12 +275,9 @@ ServerAnswer UpdateServer::Route(const HttpRequestParser& parser, HttpRequestPar
       if (ServerData::ArchiveName(v) != name) continue;
       ServerAnswer a;
       a.ContentType = "application/zip";
-      std::FILE* f = std::fopen(processor_.Data().ArchivePath(v).c_str(), "rb");
-      if (!f) break;
-      char chunk[65536];
-      size_t n;
-      while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) a.Body.append(chunk, n);
-      std::fclose(f);
+      auto archive = std::make_shared<const OpenFile>(processor_.Data().ArchivePath(v), UINT64_MAX);
+      if (!archive->Valid()) break;
+      a.File = std::move(archive);
       Log(what + ": archive sent");
       return a;
     }
@@ -298,8 +298,9 @@ void UpdateServer::SendAnswer(int fd, const ServerAnswer& a) {
   const bool shortBody = a.TransportFault == ServerFault::ShortBody;
   std::string head = "HTTP/1.1 " + std::to_string(a.HttpStatus) + " " + Reason(a.HttpStatus) + "\r\n" +
                      "Content-Type: " + a.ContentType + "\r\nConnection: close\r\n";
-  size_t sendBytes = a.Body.size();
-  if (shortBody) sendBytes = a.Body.size() / 2;  // fewer than announced, then the close
+  const uint64_t bodySize = a.BodySize();
+  uint64_t sendBytes = bodySize;
+  if (shortBody) sendBytes = bodySize / 2;  // fewer than announced, then the close
   if (a.StatusBlockForm) {
     // Header, status block, the file's bytes; the close marks their end.
     head += "\r\n";
@@ -307,12 +308,14 @@ void UpdateServer::SendAnswer(int fd, const ServerAnswer& a) {
       head += "0" + a.StatusText + "\r\n0||\r\n";
       sendBytes = 0;
     } else {
-      head += "1" + a.StatusText + "\r\n" + std::to_string(a.Body.size()) + "||\r\n";
+      head += "1" + a.StatusText + "\r\n" + std::to_string(bodySize) + "||\r\n";
     }
   } else {
-    head += "Content-Length: " + std::to_string(a.Body.size()) + "\r\n\r\n";
+    head += "Content-Length: " + std::to_string(bodySize) + "\r\n\r\n";
   }
-  if (!SendAll(fd, head) || !SendAll(fd, a.Body.data(), sendBytes)) return;
+  if (!SendAll(fd, head)) return;
+  if (a.File ? !a.File->SendTo(fd, sendBytes) : !SendAll(fd, a.Body.data(), static_cast<size_t>(sendBytes)))
+    return;
   // Half-close, then wait briefly for the client to close, so that no reset can overtake the answer.
   ::shutdown(fd, SHUT_WR);
   pollfd p{fd, POLLIN, 0};

@@ -10,7 +10,6 @@
 
 #include "devtools/update-server/ServerData.h"
 #include "devtools/update-server/UpdateServer.h"
-#include "serverclient/Envelope.h"
 
 using namespace boxtool::updateserver;
 
@@ -60,8 +59,6 @@ int main(int argc, char** argv) {
     std::cerr << "boxtool-update-server: " << error << "\n";
     return 1;
   }
-  // The envelope's pauses guard the client's key draws; a server has no use for them.
-  NivexClient::SetEnvelopePause([](unsigned) {});
 
   // Block the stop signals before any thread starts, so that only sigwait below receives them.
   sigset_t stopSignals;

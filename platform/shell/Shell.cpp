@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
 
 extern char** environ;
 
@@ -38,11 +39,20 @@ int SetProcessPriorityClass(PriorityClass priorityClass) {
 
 int SetCurrentThreadPriority(ThreadPriority priority) {
   if (priority == ThreadPriority::TimeCritical) {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_max(SCHED_FIFO);
-    if (sched_setscheduler(0, SCHED_FIFO, &param) == 0) return 0;
-    // Not granted: the best an unprivileged thread can do is the top of its class.
-    return SetCallingThreadNice(classNice.load() - 5 < -20 ? -20 : classNice.load() - 5);
+    // The highest the system grants: real-time FIFO, else round-robin, at their top priority (on Linux
+    // pid 0 names the calling thread alone)...
+    for (int policy : {SCHED_FIFO, SCHED_RR}) {
+      sched_param param{};
+      param.sched_priority = sched_get_priority_max(policy);
+      if (param.sched_priority >= 0 && sched_setscheduler(0, policy, &param) == 0) return 0;
+    }
+    // ...else the lowest nice value the thread may take below its class's.
+    int result = EPERM;
+    for (int nice = kRealtimeNice; nice < classNice.load(); ++nice) {
+      result = SetCallingThreadNice(nice);
+      if (result == 0) return 0;
+    }
+    return result;
   }
   sched_param param{};
   param.sched_priority = 0;

@@ -16,8 +16,10 @@ enum class ThreadPriority { Normal, TimeCritical };
 // started afterwards by the calling thread inherit the class.
 int SetProcessPriorityClass(PriorityClass priorityClass);
 
-// Sets the calling thread's priority within the program's class. Returns 0 or the system's error
-// code; a refusal leaves the thread as it was.
+// Sets the calling thread's priority within the program's class. TimeCritical asks for the highest
+// the system grants: real-time scheduling (FIFO, else round-robin) at its top priority, else the
+// lowest nice value allowed below the class's. Returns 0 or the system's error code; a refusal leaves
+// the thread as it was.
 int SetCurrentThreadPriority(ThreadPriority priority);
 
 // The user's temporary folder with a trailing '/', or an empty text when there is none (TMPDIR, else

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "boxlink/crypto/Crypto.h"
+#include "boxlink/crypto/Aes128.h"
 #include "devtools/boxsim/SimulatedBox.h"
 #include "platform/hid/HidDevice.h"
 

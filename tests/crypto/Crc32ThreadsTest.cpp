@@ -4,14 +4,14 @@
 #include <string>
 #include <thread>
 
-#include "boxlink/crypto/Crypto.h"
+#include "boxlink/crypto/Crc32.h"
 
 namespace boxlink {
 namespace {
 
-// The envelope makes sure of the table before every message, and the client and the development
-// server build and check envelopes on different threads: making sure of an intact table must not
-// write to it while another thread computes a CRC (ThreadSanitizer reports it otherwise).
+// The client and the development server build and check envelopes on different threads: making sure
+// of an intact table must not write to it while another thread computes a CRC (ThreadSanitizer reports
+// it otherwise).
 TEST(Crc32ThreadsTest, BuildingAnIntactTableRacesNoReader) {
   const std::string check = "123456789";
   std::thread builder([] {

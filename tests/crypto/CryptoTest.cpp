@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "boxlink/crypto/Crypto.h"
+#include "boxlink/crypto/Aes128.h"
+#include "boxlink/crypto/Crc32.h"
+#include "boxlink/crypto/Des3.h"
+#include "boxlink/crypto/ExtractBetween.h"
 
 namespace boxlink {
 namespace {
@@ -153,16 +156,17 @@ TEST(Crc32Test, MatchesZlibOnRandomInput) {
   }
 }
 
-TEST(Crc32Test, RebuildsAWipedTable) {
+TEST(Crc32Test, CheckingTheTableKeepsItAsItIs) {
   const std::string check = "123456789";
-  std::array<uint32_t, 256> saved{};
-  std::memcpy(saved.data(), Crc32Table, sizeof Crc32Table);
-  std::memset(Crc32Table, 0, sizeof Crc32Table);
-  EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(check.data()), check.size()), 0xCBF43926u);
-  EXPECT_EQ(std::memcmp(saved.data(), Crc32Table, sizeof Crc32Table), 0);
-  EXPECT_EQ(Crc32Table[1], 0x77073096u);  // entry 1 of the reflected 0xEDB88320 table
+  const auto* bytes = reinterpret_cast<const uint8_t*>(check.data());
+  EXPECT_EQ(Crc32(bytes, check.size()), 0xCBF43926u);
   EXPECT_EQ(BuildCrc32Table(), 0);
-  EXPECT_EQ(std::memcmp(saved.data(), Crc32Table, sizeof Crc32Table), 0);
+  EXPECT_EQ(Crc32(bytes, check.size()), 0xCBF43926u);
+  // Every table entry once: each single byte value against zlib.
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<uint8_t>(b);
+    EXPECT_EQ(Crc32(&byte, 1), crc32(crc32(0L, Z_NULL, 0), &byte, 1)) << b;
+  }
 }
 
 struct ExtractCase {

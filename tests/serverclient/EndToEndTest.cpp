@@ -16,6 +16,7 @@
 #include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
 #include "serverclient/RawPostDownload.h"
+#include "serverclient/ServerClientTiming.h"
 #include "serverclient/ServerTransaction.h"
 #include "serverclient/XmlCommands.h"
 
@@ -33,8 +34,7 @@ void NoPause(unsigned) {}
 class EndToEndTest : public ::testing::TestWithParam<int> {  // the parameter is CryptMode
  protected:
   void SetUp() override {
-    SetEnvelopePause(&NoPause);
-    saved_ = GetRawDownloadTimeouts();
+    Timing().EnvelopePause = &NoPause;
     std::filesystem::create_directories(data_.File("files"));
     Write("boxes.txt", "NF04|00004711|known|\n");
     Write("owners.txt", "");
@@ -75,8 +75,7 @@ class EndToEndTest : public ::testing::TestWithParam<int> {  // the parameter is
   }
   void TearDown() override {
     if (server_) server_->Stop();
-    SetRawDownloadTimeouts(saved_);
-    SetEnvelopePause(nullptr);
+    Timing() = ServerClientTiming{};
   }
   void Write(const std::string& name, const std::string& content) {
     std::ofstream(data_.File(name), std::ios::binary) << content;
@@ -92,7 +91,6 @@ class EndToEndTest : public ::testing::TestWithParam<int> {  // the parameter is
   TempDir data_, out_;
   std::string file_;
   std::unique_ptr<UpdateServer> server_;
-  RawDownloadTimeouts saved_;
   stProgress progress_{};
   int64_t expected_ = -1, last_ = 0;
   bool steady_ = true;
@@ -121,10 +119,8 @@ TEST_P(EndToEndTest, ABrokenOffDownloadKeepsThePreviousFile) {
   for (const auto& [fault, result] : faults) {
     if (fault == ServerFault::Stall) {
       // Only the stall needs the waits shortened; the other faults end by the server's close.
-      RawDownloadTimeouts shortWaits;
-      shortWaits.HeaderMs = 300;
-      shortWaits.BodyMs = 300;
-      SetRawDownloadTimeouts(shortWaits);
+      Timing().RawHeaderMs = 300;
+      Timing().RawBodyMs = 300;
     }
     server_->SetFault(fault, "GETFILE");
     EXPECT_EQ(result, DownloadServerFile(CmdGetFileToFile, out_.File("big.bin"), &progress_, false, nullptr));

@@ -8,6 +8,8 @@
 
 #include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
+#include "serverclient/EnvelopeCodec.h"
+#include "serverclient/ServerClientTiming.h"
 
 namespace NivexClient {
 namespace {
@@ -47,9 +49,9 @@ class EnvelopeTest : public ::testing::Test {
   void SetUp() override {
     InitClientModule();
     pauses.clear();
-    SetEnvelopePause(&RecordPause);
+    Timing().EnvelopePause = &RecordPause;
   }
-  void TearDown() override { SetEnvelopePause(nullptr); }
+  void TearDown() override { Timing() = ServerClientTiming{}; }
 
   MemoryStream Seal(const std::string& doc) {
     MemoryStream in = Bytes(doc), out;
@@ -102,6 +104,17 @@ TEST_F(EnvelopeTest, EncryptPadsAndEncryptsTheInputInPlaceAndPausesTwice) {
   EXPECT_TRUE(std::equal(in.begin(), in.end(), out.begin() + EnvelopeHeaderSize));
   ASSERT_EQ(2u, pauses.size());
   for (unsigned p : pauses) EXPECT_LT(p, 255u);
+}
+
+// A codec made for a peer without pauses (the development server's) skips them and still makes an
+// envelope the client reads.
+TEST_F(EnvelopeTest, ACodecWithoutPausesMakesNone) {
+  EnvelopeCodec codec(EnvelopePauses::None);
+  MemoryStream in = Bytes("<doc/>"), out, plain;
+  ASSERT_EQ(0, codec.Encrypt(&out, &in));
+  EXPECT_TRUE(pauses.empty());
+  ASSERT_EQ(0, DecryptEnvelope(&plain, &out));
+  EXPECT_EQ(Bytes("<doc/>"), plain);
 }
 
 TEST_F(EnvelopeTest, TwoEnvelopesOfOneDocumentDifferEverywhereButTheLength) {

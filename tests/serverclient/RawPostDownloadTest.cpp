@@ -11,6 +11,7 @@
 #include "LoopbackServer.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/RawPostDownload.h"
+#include "serverclient/ServerClientTiming.h"
 
 namespace NivexClient {
 namespace {
@@ -39,14 +40,11 @@ class RawPostDownloadTest : public ::testing::Test {
   void SetUp() override {
     InitClientModule();
     ServerEndpoint.HostHeader = "updates.example";
-    saved_ = GetRawDownloadTimeouts();
-    RawDownloadTimeouts shortened;
-    shortened.ConnectMs = 2000;
-    shortened.HeaderMs = 1000;
-    shortened.BodyMs = 1000;
-    SetRawDownloadTimeouts(shortened);
+    Timing().RawConnectMs = 2000;
+    Timing().RawHeaderMs = 1000;
+    Timing().RawBodyMs = 1000;
   }
-  void TearDown() override { SetRawDownloadTimeouts(saved_); }
+  void TearDown() override { Timing() = ServerClientTiming{}; }
 
   // Runs a download against a server that reads the request, then sends response (and, when stall is
   // set, keeps the connection open until the client closes it).
@@ -74,7 +72,6 @@ class RawPostDownloadTest : public ::testing::Test {
   std::string target_ = dir_.File("fw.bin");
   std::string path_ = "/support/api_support.php";
   stProgress progress_{};
-  RawDownloadTimeouts saved_;
   std::mutex mutex_;
   std::string received_;
 };
@@ -139,6 +136,9 @@ const AnswerCase answerCases[] = {
     {"StallInHeader", "HTTP/1.1 200 OK\r\n", true, 7, false},
     {"StallInStatus", OkHeader + "1 x\r\n12", true, 7, false},
     {"StallInBody", OkHeader + "1 x\r\n1234||\r\n" + P1234.substr(0, 100), true, 3, false},
+    // More than announced on a connection the server keeps open: the client stops reading at once.
+    {"TooManyBytesAndNoClose", OkHeader + "1 x\r\n10||\r\n" + Payload(4 << 20), true, 8, false},
+    {"BytesAfterSizeZeroAndNoClose", OkHeader + "1 x\r\n0||\r\n" + P1234, true, 8, false},
 };
 
 class RawAnswerTest : public RawPostDownloadTest, public ::testing::WithParamInterface<AnswerCase> {};

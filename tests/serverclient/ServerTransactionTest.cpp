@@ -11,6 +11,7 @@
 #include "serverclient/AnswerParsers.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
+#include "serverclient/ServerClientTiming.h"
 #include "serverclient/ServerTransaction.h"
 #include "serverclient/XmlCommands.h"
 
@@ -73,7 +74,7 @@ class ServerTransactionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitClientModule();
-    SetEnvelopePause(&NoPause);
+    Timing().EnvelopePause = &NoPause;
     ServerEndpoint.Host = "127.0.0.1";
     ServerEndpoint.Path = "/support/api_support.php";
     ServerEndpoint.HostHeader = "127.0.0.1";
@@ -85,7 +86,7 @@ class ServerTransactionTest : public ::testing::Test {
     ServerKey = "SK";
     log_.Install();
   }
-  void TearDown() override { SetEnvelopePause(nullptr); }
+  void TearDown() override { Timing() = ServerClientTiming{}; }
 
   // Starts a server that answers each request with reply(seen request).
   void Serve(std::function<std::string(const Seen&)> reply, int connections = 1) {

@@ -12,6 +12,7 @@
 #include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
 #include "serverclient/RawPostDownload.h"
+#include "serverclient/ServerClientTiming.h"
 #include "serverclient/ServerTransaction.h"
 
 using boxtool::updateserver::ServerData;
@@ -33,8 +34,7 @@ std::string ReadFile(const std::string& path) {
 class ClientInterop : public testing::TestWithParam<int> {  // the parameter is CryptMode
  protected:
   void SetUp() override {
-    nc::SetEnvelopePause([](unsigned) {});
-    saved_ = nc::GetRawDownloadTimeouts();
+    nc::Timing().EnvelopePause = nullptr;
     ServerData data;
     std::string error;
     ASSERT_EQ(data.Load(servertest::DemoDataFolder(), error), ServerData::Ok) << error;
@@ -57,8 +57,7 @@ class ClientInterop : public testing::TestWithParam<int> {  // the parameter is 
   }
   void TearDown() override {
     server_->Stop();
-    nc::SetRawDownloadTimeouts(saved_);
-    nc::SetEnvelopePause(nullptr);
+    nc::Timing() = nc::ServerClientTiming{};
     nc::FinalClientModule();
   }
 
@@ -85,7 +84,6 @@ class ClientInterop : public testing::TestWithParam<int> {  // the parameter is 
   }
 
   std::unique_ptr<UpdateServer> server_;
-  nc::RawDownloadTimeouts saved_;
   servertest::ScratchFolder scratch_;
 };
 
@@ -193,10 +191,8 @@ TEST_P(ClientInterop, MisbehavioursReachTheClientAsItsFaults) {
   EXPECT_EQ(nc::DownloadServerFile(kGetFileToFile, target, &progress, false, nullptr),
             nc::RawDownloadProtocolFailed);
 
-  nc::RawDownloadTimeouts shortWaits;
-  shortWaits.HeaderMs = 200;
-  shortWaits.BodyMs = 200;
-  nc::SetRawDownloadTimeouts(shortWaits);
+  nc::Timing().RawHeaderMs = 200;
+  nc::Timing().RawBodyMs = 200;
   server_->SetFault(ServerFault::Stall, "GETFILE");
   EXPECT_EQ(nc::DownloadServerFile(kGetFileToFile, target, &progress, false, nullptr),
             nc::RawDownloadProtocolFailed);

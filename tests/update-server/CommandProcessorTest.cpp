@@ -6,14 +6,15 @@
 
 #include "ServerTestSupport.h"
 #include "devtools/update-server/CommandProcessor.h"
-#include "devtools/update-server/EnvelopeCodec.h"
+#include "devtools/update-server/ServerEnvelope.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
+#include "serverclient/ServerClientTiming.h"
 
 using boxtool::updateserver::CommandProcessor;
-using boxtool::updateserver::EnvelopeCodec;
 using boxtool::updateserver::ServerAnswer;
 using boxtool::updateserver::ServerData;
+using boxtool::updateserver::ServerEnvelope;
 using boxtool::updateserver::ServerFault;
 using servertest::AttrOf;
 using servertest::BoxId;
@@ -29,6 +30,13 @@ BoxId Box(const std::string& product, const std::string& serial) {
   return b;
 }
 
+// The bytes an answer sends: its body, or the served file's bytes.
+std::string BytesOf(const ServerAnswer& a) {
+  std::string bytes = a.Body;
+  if (a.File && !a.File->ReadAll(bytes)) bytes = "(file unreadable)";
+  return bytes;
+}
+
 std::string ReadDemoFile(const std::string& relative) {
   std::ifstream in(servertest::DemoDataFolder() + "/files/" + relative, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -37,13 +45,13 @@ std::string ReadDemoFile(const std::string& relative) {
 class CommandProcessorTest : public testing::Test {
  protected:
   void SetUp() override {
-    NivexClient::SetEnvelopePause([](unsigned) {});
+    NivexClient::Timing().EnvelopePause = nullptr;
     ServerData data;
     std::string error;
     ASSERT_EQ(data.Load(servertest::DemoDataFolder(), error), ServerData::Ok) << error;
     processor_ = std::make_unique<CommandProcessor>(std::move(data));
   }
-  void TearDown() override { NivexClient::SetEnvelopePause(nullptr); }
+  void TearDown() override { NivexClient::Timing() = NivexClient::ServerClientTiming{}; }
 
   ServerAnswer Ask(const std::string& cmd, bool fileRoad = false) {
     return processor_->Handle(Document(cmd), fileRoad);
@@ -188,10 +196,11 @@ TEST_F(CommandProcessorTest, GetFileSendsTheFileItselfOrRefuses) {
   ASSERT_EQ(package[0], '1');  // a package from the server begins with "1"
 
   ServerAnswer a = Ask(servertest::GetFileCmd("1", key, "101", box, "NF04_firmware_1.0.0.hex", "NF04"));
-  EXPECT_EQ(a.Body, package);
+  EXPECT_EQ(BytesOf(a), package);
+  EXPECT_EQ(a.BodySize(), package.size());
   EXPECT_FALSE(a.StatusBlockForm);
   a = Ask(servertest::GetFileCmd("1", key, "101", box), true);
-  EXPECT_EQ(a.Body, package);
+  EXPECT_EQ(BytesOf(a), package);
   EXPECT_TRUE(a.StatusBlockForm);
   EXPECT_FALSE(a.Refused);
 
@@ -222,9 +231,9 @@ TEST_F(CommandProcessorTest, SearchFindsMatchingVisibleFiles) {
 TEST_F(CommandProcessorTest, EnvelopedRequestsGetEnvelopedAnswersButFilesAndErrorsComePlain) {
   const BoxId box;
   std::string sealed, plain;
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::AuthCmd("5555", box)), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::AuthCmd("5555", box)), sealed), 0);
   ServerAnswer a = processor_->Handle(sealed, false);
-  ASSERT_EQ(EnvelopeCodec::Open(a.Body, plain), 0);
+  ASSERT_EQ(ServerEnvelope::Open(a.Body, plain), 0);
   EXPECT_EQ(RespText(plain), "AUTH_OK");
   EXPECT_EQ(AttrOf(plain, "id"), "5555");
   const std::string key = AttrOf(plain, "serverkey");
@@ -232,13 +241,13 @@ TEST_F(CommandProcessorTest, EnvelopedRequestsGetEnvelopedAnswersButFilesAndErro
   for (const std::string& cmd :
        {servertest::FileListCmd("1", key, "0", box), servertest::UpdaterListCmd("1", "0", box),
         servertest::SearchCmd("1", key, "", box)}) {
-    ASSERT_EQ(EnvelopeCodec::Seal(Document(cmd), sealed), 0);
-    EXPECT_EQ(EnvelopeCodec::Open(processor_->Handle(sealed, false).Body, plain), 0) << cmd;
+    ASSERT_EQ(ServerEnvelope::Seal(Document(cmd), sealed), 0);
+    EXPECT_EQ(ServerEnvelope::Open(processor_->Handle(sealed, false).Body, plain), 0) << cmd;
     EXPECT_EQ(AttrOf(plain, "id"), "1");
   }
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::GetFileCmd("1", key, "101", box)), sealed), 0);
-  EXPECT_EQ(processor_->Handle(sealed, false).Body, ReadDemoFile("NF04/NF04_firmware_1.0.0.hex"));
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::FileListCmd("1", key, "77", box)), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::GetFileCmd("1", key, "101", box)), sealed), 0);
+  EXPECT_EQ(BytesOf(processor_->Handle(sealed, false)), ReadDemoFile("NF04/NF04_firmware_1.0.0.hex"));
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::FileListCmd("1", key, "77", box)), sealed), 0);
   EXPECT_EQ(processor_->Handle(sealed, false).Body, "EC07::Folder not found");
 
   sealed[60] = static_cast<char>(sealed[60] ^ 1);
@@ -253,8 +262,8 @@ TEST_F(CommandProcessorTest, TheServersEnvelopesLeaveTheClientsKeyAlone) {
   for (int i = 0; i < 24; ++i) clientKey[i] = static_cast<uint8_t>(0xA0 + i);
   std::copy(std::begin(clientKey), std::end(clientKey), NivexClient::EnvelopeKey);
   std::string sealed, plain;
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::AuthCmd("4321", BoxId{})), sealed), 0);
-  ASSERT_EQ(EnvelopeCodec::Open(processor_->Handle(sealed, false).Body, plain), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::AuthCmd("4321", BoxId{})), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Open(processor_->Handle(sealed, false).Body, plain), 0);
   EXPECT_EQ(AttrOf(plain, "id"), "4321");
   EXPECT_TRUE(std::equal(std::begin(clientKey), std::end(clientKey), NivexClient::EnvelopeKey));
 }
@@ -264,10 +273,10 @@ TEST_F(CommandProcessorTest, AnEnvelopeThatBeginsWithALessThanSignIsStillAnEnvel
   const std::string doc = Document(servertest::AuthCmd("6543", BoxId{}));
   std::string sealed;
   for (int i = 0; i < 20000 && (sealed.empty() || sealed[0] != '<'); ++i)
-    ASSERT_EQ(EnvelopeCodec::Seal(doc, sealed), 0);
+    ASSERT_EQ(ServerEnvelope::Seal(doc, sealed), 0);
   ASSERT_EQ(sealed[0], '<');
   std::string plain;
-  ASSERT_EQ(EnvelopeCodec::Open(processor_->Handle(sealed, false).Body, plain), 0);
+  ASSERT_EQ(ServerEnvelope::Open(processor_->Handle(sealed, false).Body, plain), 0);
   EXPECT_EQ(RespText(plain), "AUTH_OK");
   EXPECT_EQ(RespText(processor_->Handle(doc, false).Body), "AUTH_OK");  // and a plain one stays plain
 }
@@ -304,12 +313,17 @@ TEST_F(CommandProcessorTest, FaultSwitches) {
   processor_->SetFault(ServerFault::ErrorAnswer, "FILELIST");
   const std::string key = Key(box);
   EXPECT_EQ(Ask(servertest::FileListCmd("1", key, "0", box)).Body, "EC90::Forced error");
+  // A forced error in place of a served file sends the error, not the file.
+  processor_->SetFault(ServerFault::ErrorAnswer, "GETFILE");
+  a = Ask(servertest::GetFileCmd("1", key, "101", box));
+  EXPECT_EQ(BytesOf(a), "EC90::Forced error");
+  EXPECT_EQ(a.BodySize(), a.Body.size());
 
   processor_->SetFault(ServerFault::None);
   processor_->SetFault(ServerFault::BrokenCrc);
   std::string sealed, plain;
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::AuthCmd("1", box)), sealed), 0);
-  EXPECT_EQ(EnvelopeCodec::Open(processor_->Handle(sealed, false).Body, plain), NivexClient::EnvelopeBadCrc);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::AuthCmd("1", box)), sealed), 0);
+  EXPECT_EQ(ServerEnvelope::Open(processor_->Handle(sealed, false).Body, plain), NivexClient::EnvelopeBadCrc);
 
   for (ServerFault f : {ServerFault::ShortBody, ServerFault::EarlyClose, ServerFault::Stall}) {
     processor_->SetFault(f);

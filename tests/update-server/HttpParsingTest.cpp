@@ -2,12 +2,12 @@
 
 #include "ServerTestSupport.h"
 #include "devtools/update-server/HttpRequest.h"
-#include "devtools/update-server/MultipartForm.h"
+#include "devtools/update-server/MultipartFormParser.h"
 #include "devtools/update-server/UpdateServer.h"
 
 using boxtool::updateserver::FormPart;
 using boxtool::updateserver::HttpRequestParser;
-using boxtool::updateserver::MultipartForm;
+using boxtool::updateserver::MultipartFormParser;
 using boxtool::updateserver::UpdateServer;
 
 namespace {
@@ -32,8 +32,9 @@ TEST(HttpRequestParser, ReadsBothRoadsWholeOrByteByByte) {
       EXPECT_EQ(p.Request().Target, "//support/api_support.php");
       ASSERT_NE(p.Request().Header("content-type"), nullptr);
       FormPart part;
-      ASSERT_EQ(MultipartForm::FindPart(*p.Request().Header("content-type"), p.Request().Body, "data", part),
-                MultipartForm::Ok);
+      ASSERT_EQ(
+          MultipartFormParser::FindPart(*p.Request().Header("content-type"), p.Request().Body, "data", part),
+          MultipartFormParser::Ok);
       EXPECT_EQ(part.Data, kBinary);
       EXPECT_EQ(part.FileName, "file");
     }
@@ -45,7 +46,8 @@ TEST(HttpRequestParser, FileRoadFormCarriesTheFixedBoundary) {
   HttpRequestParser p;
   ASSERT_EQ(p.Feed(wire.data(), wire.size()), HttpRequestParser::Complete);
   std::string boundary;
-  ASSERT_EQ(MultipartForm::BoundaryOf(*p.Request().Header("content-type"), boundary), MultipartForm::Ok);
+  ASSERT_EQ(MultipartFormParser::BoundaryOf(*p.Request().Header("content-type"), boundary),
+            MultipartFormParser::Ok);
   EXPECT_EQ(boundary, UpdateServer::kFileRoadBoundary);
   EXPECT_EQ(p.Request().Version, "HTTP/1.0");
 }
@@ -98,30 +100,32 @@ INSTANTIATE_TEST_SUITE_P(
                        HttpRequestParser::TooLarge}),
     [](const testing::TestParamInfo<BadRequestCase>& i) { return std::string(i.param.Name); });
 
-TEST(MultipartForm, FindsTheNamedPartAmongOthers) {
+TEST(MultipartFormParser, FindsTheNamedPartAmongOthers) {
   const std::string type = "multipart/form-data; boundary=\"b1\"";
   const std::string body =
       "preamble\r\n--b1\r\nContent-Disposition: form-data; name=\"other\"\r\n\r\nzzz\r\n"
       "--b1\r\ncontent-disposition: form-data; name=data; filename=\"file\"\r\nContent-Type: x\r\n\r\n"
       "payload\r\n--b1--\r\n";
   FormPart part;
-  ASSERT_EQ(MultipartForm::FindPart(type, body, "data", part), MultipartForm::Ok);
+  ASSERT_EQ(MultipartFormParser::FindPart(type, body, "data", part), MultipartFormParser::Ok);
   EXPECT_EQ(part.Data, "payload");
   EXPECT_EQ(part.FileName, "file");
-  EXPECT_EQ(MultipartForm::FindPart(type, body, "missing", part), MultipartForm::NoSuchPart);
+  EXPECT_EQ(MultipartFormParser::FindPart(type, body, "missing", part), MultipartFormParser::NoSuchPart);
 }
 
-TEST(MultipartForm, RefusesEachKindOfDamage) {
+TEST(MultipartFormParser, RefusesEachKindOfDamage) {
   const std::string ok = "multipart/form-data; boundary=b1";
   const std::string part = "--b1\r\nContent-Disposition: form-data; name=\"data\"\r\n\r\nx";
   FormPart out;
-  EXPECT_EQ(MultipartForm::FindPart("text/plain", part + "\r\n--b1--", "data", out),
-            MultipartForm::NotMultipart);
-  EXPECT_EQ(MultipartForm::FindPart("multipart/form-data", part, "data", out), MultipartForm::NotMultipart);
-  EXPECT_EQ(MultipartForm::FindPart(ok, "", "data", out), MultipartForm::Malformed);
-  EXPECT_EQ(MultipartForm::FindPart(ok, part, "data", out),
-            MultipartForm::Malformed);  // no closing delimiter
-  EXPECT_EQ(MultipartForm::FindPart(ok, "--b1XX\r\n\r\nx\r\n--b1--", "data", out), MultipartForm::Malformed);
-  EXPECT_EQ(MultipartForm::FindPart(ok, "--b1\r\nno colon here\r\n\r\nx\r\n--b1--", "data", out),
-            MultipartForm::Malformed);
+  EXPECT_EQ(MultipartFormParser::FindPart("text/plain", part + "\r\n--b1--", "data", out),
+            MultipartFormParser::NotMultipart);
+  EXPECT_EQ(MultipartFormParser::FindPart("multipart/form-data", part, "data", out),
+            MultipartFormParser::NotMultipart);
+  EXPECT_EQ(MultipartFormParser::FindPart(ok, "", "data", out), MultipartFormParser::Malformed);
+  EXPECT_EQ(MultipartFormParser::FindPart(ok, part, "data", out),
+            MultipartFormParser::Malformed);  // no closing delimiter
+  EXPECT_EQ(MultipartFormParser::FindPart(ok, "--b1XX\r\n\r\nx\r\n--b1--", "data", out),
+            MultipartFormParser::Malformed);
+  EXPECT_EQ(MultipartFormParser::FindPart(ok, "--b1\r\nno colon here\r\n\r\nx\r\n--b1--", "data", out),
+            MultipartFormParser::Malformed);
 }

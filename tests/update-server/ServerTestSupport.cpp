@@ -11,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "serverclient/RawPostDownload.h"
 #include "serverclient/XmlCommands.h"
 
 namespace servertest {
@@ -93,19 +94,9 @@ std::string RespText(const std::string& xml) {
 }
 
 std::string FileRoadRequest(const std::string& data, const std::string& path) {
-  const std::string b = "--------022014161244160";
-  const std::string prefix = "----------" + b + "\r\n" +
-                             "Content-Disposition: form-data; name=\"data\"; filename=\"file\"\r\n" +
-                             "Content-Type: multipart/form-data; boundary=--------" + b + "\r\n" +
-                             "Content-Transfer-Encoding: binary\r\n\r\n";
-  const std::string trailer = "\r\n----------" + b + "--\r\n";
-  const std::string header =
-      "POST /" + path + " HTTP/1.0\r\n" + "Connection: keep-alive\r\n" +
-      "Content-Type: multipart/form-data; boundary=--------" + b + "\r\n" +
-      "Content-Length: " + std::to_string(prefix.size() + data.size() + trailer.size()) + "\r\n" +
-      "Host: 127.0.0.1\r\n" + "Accept: text/html, */*\r\n" + "Accept-Encoding: identity\r\n" +
-      "User-Agent: Mozilla/3.0 (compatible; kRX 1.0)\r\n\r\n";
-  return header + prefix + data + trailer;
+  // The client's own request: its bytes are checked one by one in the client's download tests.
+  return NivexClient::RawDownloadRequest(path, "127.0.0.1",
+                                         NivexClient::MemoryStream(data.begin(), data.end()));
 }
 
 std::string ClientRoadRequest(const std::string& data, const std::string& target) {

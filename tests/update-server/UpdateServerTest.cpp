@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "ServerTestSupport.h"
-#include "devtools/update-server/EnvelopeCodec.h"
+#include "devtools/update-server/ServerEnvelope.h"
 #include "devtools/update-server/UpdateServer.h"
 #include "serverclient/Envelope.h"
+#include "serverclient/ServerClientTiming.h"
 
-using boxtool::updateserver::EnvelopeCodec;
 using boxtool::updateserver::ServerData;
+using boxtool::updateserver::ServerEnvelope;
 using boxtool::updateserver::ServerFault;
 using boxtool::updateserver::UpdateServer;
 using servertest::AttrOf;
@@ -86,7 +87,7 @@ class UpdateServerTest : public testing::Test {
   static void TearDownTestSuite() { curl_global_cleanup(); }
 
   void SetUp() override {
-    NivexClient::SetEnvelopePause([](unsigned) {});
+    NivexClient::Timing().EnvelopePause = nullptr;
     ServerData data;
     std::string error;
     ASSERT_EQ(data.Load(servertest::DemoDataFolder(), error), ServerData::Ok) << error;
@@ -97,7 +98,7 @@ class UpdateServerTest : public testing::Test {
   }
   void TearDown() override {
     server_->Stop();
-    NivexClient::SetEnvelopePause(nullptr);
+    NivexClient::Timing() = NivexClient::ServerClientTiming{};
   }
 
   // AUTH of the demo box over the client road; returns the server key.
@@ -120,15 +121,15 @@ TEST_F(UpdateServerTest, ClientRoadAnswersPlainAndEnvelopedCommands) {
   const std::string key = Key();
   std::string body, plain, sealed;
   long status;
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::FileListCmd("2222", key, "10", box_)), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::FileListCmd("2222", key, "10", box_)), sealed), 0);
   ASSERT_EQ(CurlPost(port_, sealed, body, status), CURLE_OK);
   EXPECT_EQ(status, 200);
-  ASSERT_EQ(EnvelopeCodec::Open(body, plain), 0);
+  ASSERT_EQ(ServerEnvelope::Open(body, plain), 0);
   EXPECT_EQ(AttrOf(plain, "id"), "2222");
   EXPECT_NE(plain.find("fileid=\"101\""), std::string::npos);
 
   // GETFILE into memory: the raw file, also when the request came in the envelope.
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::GetFileCmd("3", key, "101", box_)), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::GetFileCmd("3", key, "101", box_)), sealed), 0);
   body.clear();
   ASSERT_EQ(CurlPost(port_, sealed, body, status), CURLE_OK);
   EXPECT_EQ(status, 200);
@@ -145,7 +146,7 @@ TEST_F(UpdateServerTest, FileRoadGetFileSendsHeaderStatusBlockBytesThenCloses) {
   const std::string key = Key();
   const std::string file = ReadDemoFile("NF04/NF04_release_notes.txt");
   std::string sealed;
-  ASSERT_EQ(EnvelopeCodec::Seal(Document(servertest::GetFileCmd("4", key, "102", box_)), sealed), 0);
+  ASSERT_EQ(ServerEnvelope::Seal(Document(servertest::GetFileCmd("4", key, "102", box_)), sealed), 0);
   for (const std::string& data : {Document(servertest::GetFileCmd("4", key, "102", box_)), sealed}) {
     bool closed = false;
     const std::string response = Exchange(port_, servertest::FileRoadRequest(data), kWaitMs, &closed);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "boxlink/ReadReply.h"
-#include "boxlink/crypto/Crypto.h"
+#include "boxlink/crypto/Aes128.h"
 
 namespace boxlink {
 namespace {

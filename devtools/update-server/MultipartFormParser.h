@@ -12,7 +12,7 @@ struct FormPart {
 };
 
 // Reads multipart/form-data bodies (RFC 7578) well enough for the client's two roads.
-class MultipartForm {
+class MultipartFormParser {
  public:
   enum Result { Ok = 0, NotMultipart = 1, Malformed = 2, NoSuchPart = 3 };
 

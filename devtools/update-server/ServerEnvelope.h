@@ -7,7 +7,7 @@ namespace boxtool::updateserver {
 // The server's side of the message envelope: the client library's envelope code (same masks, same
 // cipher) over strings, each call with a key and generator of its own, so that it never touches the
 // client's module state and connection threads may call it at the same time.
-class EnvelopeCodec {
+class ServerEnvelope {
  public:
   // True when bytes carry an envelope header: its first word is the header length masked with the
   // random word and M0, which a plain document ("<?xml ...") never matches. Anything else that does

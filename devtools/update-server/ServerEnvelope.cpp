@@ -1,11 +1,11 @@
-#include "devtools/update-server/EnvelopeCodec.h"
+#include "devtools/update-server/ServerEnvelope.h"
 
 #include "serverclient/EnvelopeCodec.h"
 #include "serverclient/EnvelopeMasks.h"
 
 namespace boxtool::updateserver {
 
-bool EnvelopeCodec::LooksEnveloped(const std::string& bytes) {
+bool ServerEnvelope::LooksEnveloped(const std::string& bytes) {
   if (bytes.empty() || bytes[0] != '<') return true;
   if (bytes.size() < NivexClient::EnvelopeHeaderSize) return false;
   const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
@@ -14,7 +14,7 @@ bool EnvelopeCodec::LooksEnveloped(const std::string& bytes) {
   return lengthWord == (NivexClient::EnvelopeHeaderSize ^ randomLow ^ NivexClient::EnvelopeMaskM0);
 }
 
-int EnvelopeCodec::Open(const std::string& envelope, std::string& plain) {
+int ServerEnvelope::Open(const std::string& envelope, std::string& plain) {
   NivexClient::MemoryStream in(envelope.begin(), envelope.end()), out;
   // A codec of its own: the client's EnvelopeKey and generator stay untouched, also when the client
   // runs in the same process, and connection threads need not take turns.
@@ -24,9 +24,10 @@ int EnvelopeCodec::Open(const std::string& envelope, std::string& plain) {
   return r;
 }
 
-int EnvelopeCodec::Seal(const std::string& plain, std::string& envelope) {
+int ServerEnvelope::Seal(const std::string& plain, std::string& envelope) {
   NivexClient::MemoryStream in(plain.begin(), plain.end()), out;
-  NivexClient::EnvelopeCodec codec;
+  // The pauses guard the client's key draws; a server has no use for them.
+  NivexClient::EnvelopeCodec codec(NivexClient::EnvelopePauses::None);
   const int r = codec.Encrypt(&out, &in);
   if (r == 0) envelope.assign(out.begin(), out.end());
   return r;

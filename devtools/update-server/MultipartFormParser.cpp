@@ -1,4 +1,4 @@
-#include "devtools/update-server/MultipartForm.h"
+#include "devtools/update-server/MultipartFormParser.h"
 
 #include <cctype>
 
@@ -45,7 +45,8 @@ bool ParamOf(const std::string& value, const std::string& key, std::string& out)
 
 }  // namespace
 
-MultipartForm::Result MultipartForm::BoundaryOf(const std::string& contentType, std::string& boundary) {
+MultipartFormParser::Result MultipartFormParser::BoundaryOf(const std::string& contentType,
+                                                            std::string& boundary) {
   const std::string type = Lower(contentType.substr(0, contentType.find(';')));
   if (type.find("multipart/form-data") == std::string::npos) return NotMultipart;
   std::string b;
@@ -54,8 +55,9 @@ MultipartForm::Result MultipartForm::BoundaryOf(const std::string& contentType, 
   return Ok;
 }
 
-MultipartForm::Result MultipartForm::FindPart(const std::string& contentType, const std::string& body,
-                                              const std::string& fieldName, FormPart& out) {
+MultipartFormParser::Result MultipartFormParser::FindPart(const std::string& contentType,
+                                                          const std::string& body,
+                                                          const std::string& fieldName, FormPart& out) {
   std::string boundary;
   if (const Result r = BoundaryOf(contentType, boundary); r != Ok) return r;
   const std::string delimiter = "--" + boundary;
