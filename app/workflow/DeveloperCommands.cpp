@@ -9,7 +9,7 @@
 #include "boxlink/FirmwareCheck.h"
 #include "boxlink/IntelHexLoader.h"
 #include "boxlink/RegionImages.h"
-#include "boxlink/crypto/Crypto.h"
+#include "boxlink/crypto/Des3.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/files/ReadWholeFile.h"
 #include "serverclient/ClientRandom.h"
