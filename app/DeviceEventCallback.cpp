@@ -1,10 +1,11 @@
 #include "app/DeviceEventCallback.h"
 
-#include "app/WindowGlobals.h"
+#include "app/WindowRegistry.h"
+#include "app/workflow/DeviceHandling.h"
 
-// Open: the handling of each event (identity display and checks, product selection, the second
-// target, the steps after programming) lands with the window's device handling. Until then nothing
-// in the window starts a box operation, so EventsEnabled stays clear and every event is ignored.
-void OnBootLoaderEvent(int32_t, int32_t, int32_t, std::string, int32_t) {
-  if (!EventsEnabled) return;
+void OnBootLoaderEvent(int32_t kind, int32_t code, int32_t op, std::string message, int32_t extra) {
+  // Before the window exists and after it has gone, events have nobody to go to.
+  if (workflow::DeviceHandling* device = RegisteredDeviceHandling()) {
+    device->OnBootLoaderEvent(kind, code, op, message, extra);
+  }
 }

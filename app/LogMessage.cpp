@@ -1,18 +1,9 @@
 #include "app/LogMessage.h"
 
-#include <QPlainTextEdit>
-
-#include "app/TBLXF.h"
-#include "app/UiHandOver.h"
-#include "app/WindowGlobals.h"
-#include "app/tables/LogLine.h"
+#include "app/WindowRegistry.h"
+#include "app/workflow/WindowPort.h"
 
 void LogMessage(int level, const std::string& text, unsigned code, unsigned indent) {
-  // LogLevel, FormInstance and the memo all belong to the UI thread, so the whole rule runs there.
-  RunOnUiThread([&] {
-    std::string line;
-    if (!FormatLogLine(level, LogLevel, text, code, indent, line)) return;
-    if (FormInstance == nullptr) return;
-    FormInstance->AppendLogText(FormInstance->Log, line);
-  });
+  // The window's port applies the log's rule on the UI thread, where the log level and the memo live.
+  if (workflow::WindowPort* port = RegisteredWindowPort()) port->Log(level, text, code, indent);
 }

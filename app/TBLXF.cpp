@@ -1,5 +1,6 @@
 #include "app/TBLXF.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,24 +10,37 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <chrono>
 #include <exception>
+#include <stdexcept>
+#include <thread>
 
 #include "app/BoxtoolApplication.h"
 #include "app/LogMessage.h"
-#include "app/OverlayPanel.h"
-#include "app/ShapeWidget.h"
-#include "app/VclColor.h"
+#include "app/TBLXFWindowPort.h"
+#include "app/UiHandOver.h"
+#include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
+#include "app/WindowRegistry.h"
 #include "app/tables/MessageTable.h"
 #include "app/tables/ProductTable.h"
 #include "app/tables/StaticTables.h"
+#include "app/workflow/DeveloperCommands.h"
+#include "app/workflow/DeviceHandling.h"
+#include "app/workflow/FileBrowser.h"
+#include "app/workflow/FirmwareProgrammer.h"
+#include "app/workflow/WindowColors.h"
+#include "boxlink/BootLoader.h"
+#include "platform/shell/PrivateFolder.h"
 #include "platform/shell/Shell.h"
+#include "platform/widgets/BgrColor.h"
+#include "platform/widgets/ControlBuilders.h"
+#include "platform/widgets/OverlayPanel.h"
+#include "platform/widgets/ShapeWidget.h"
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using widgets::Q;
 
 // Width of the hardware and firmware version boxes of target 0 when target 1's are hidden.
 constexpr int kSingleVersionWidth = 111;
@@ -37,6 +51,15 @@ TBLXF::TBLXF(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::WindowMinimizeButtonHint) {
   setObjectName(QStringLiteral("BLXF"));
+  if (UnitBootLoader == nullptr) throw std::logic_error("the window needs the unit's BootLoader");
+  port_ = std::make_unique<TBLXFWindowPort>(this);
+  const workflow::WorkflowContext context{*UnitBootLoader, *port_, State};
+  programmer_ = std::make_unique<workflow::FirmwareProgrammer>(context);
+  device_ = std::make_unique<workflow::DeviceHandling>(context, *programmer_);
+  browser_ = std::make_unique<workflow::FileBrowser>(context, *device_, *programmer_);
+  developer_ = std::make_unique<workflow::DeveloperCommands>(context, *device_);
+  OpenUiHandOver();
+
   // The frame is drawn first so that the main panel covers all of it but its right and bottom edges.
   sContour = new ShapeWidget(ShapeWidget::Kind::Rectangle, this);
   sContour->setObjectName(QStringLiteral("sContour"));
@@ -48,6 +71,7 @@ TBLXF::TBLXF(QWidget* owner)
   BuildFirmwarePanels();
   BuildSettingsPanels();
   BuildComponents();
+  ConnectHandlers();
 
   setWindowTitle(QStringLiteral(" Corvane Updater") + QStringLiteral(" v") +
                  QString::fromLatin1(kToolVersion));
@@ -60,7 +84,25 @@ TBLXF::TBLXF(QWidget* owner)
 }
 
 TBLXF::~TBLXF() {
+  // From here on the box link's events and log lines reach nobody, and a worker still handing work
+  // over returns at once; its operation is let finish before the workflows it uses go.
+  WithdrawWindow();
+  CloseUiHandOver();
+  while (UnitBootLoader != nullptr && UnitBootLoader->IsWorkerRunning()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  platform::shell::RemovePrivateFolder(partFolder_);
   if (FormInstance == this) FormInstance = nullptr;
+}
+
+void TBLXF::closeEvent(QCloseEvent* event) {
+  if (IsDeviceBusy()) {
+    event->ignore();
+    if (!closePending_) LogMessage(2, "A box operation is running: the window closes when it has ended");
+    closePending_ = true;
+    return;
+  }
+  event->accept();
 }
 
 void TBLXF::DoCreate() {
@@ -75,6 +117,7 @@ void TBLXF::DoCreate() {
 
 void TBLXF::ActiveFormCreate(QObject*) {
   FormInstance = this;
+  RegisterWindow(device_.get(), port_.get());
 
   // The box link's worker inherits the program's class; the UI thread itself stays at normal
   // priority. Both are requests: an unprivileged user keeps the priority it has.
@@ -125,7 +168,10 @@ void TBLXF::ActiveFormCreate(QObject*) {
   lbProducts->setCurrentRow(-1);
   lbProducts->clearSelection();
 
-  TempPartFiles = PartFileNames(platform::shell::TemporaryFolder());
+  // The part files go into a folder of this run that only the user may enter, so that no other
+  // local user can plant or swap them; without one there are no part files (a split says so).
+  partFolder_ = platform::shell::MakePrivateFolder(platform::shell::TemporaryFolder(), "boxtool-parts-");
+  TempPartFiles = partFolder_.empty() ? std::array<std::string, 2>{} : PartFileNames(partFolder_);
 
   // Also seeds the server client's generator (request ids, envelope keys).
   SetServerEndpoint();
@@ -144,7 +190,7 @@ void TBLXF::ActiveFormCreate(QObject*) {
   sContour->lower();
 
   tmConnect->start();
-  SetWidgetColor(lConnected, kDisconnectedColor);
+  SetWidgetColor(lConnected, workflow::kDisconnectedColor);
   lConnected->setText(Q(MessageText(2)));
 
   EnterDisconnectedState();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/FileDialog.h"
+#include "app/workflow/WindowState.h"
 
 class OverlayPanel;
 class ShapeWidget;
@@ -23,11 +24,23 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 
+namespace workflow {
+class DeveloperCommands;
+class DeviceHandling;
+class FileBrowser;
+class FirmwareProgrammer;
+class WindowPort;
+}  // namespace workflow
+
 // The main window. Its controls carry the object names used here, so tests and later code find them.
 // The window has one instance (FormInstance); all its members belong to the UI thread.
 //
 // Creation runs in two steps, as for the platform's forms: the constructor builds the controls and
 // fixes caption, border and size; DoCreate then runs the creation handler ActiveFormCreate.
+//
+// The window's logic lives in the workflows of app/workflow, which reach the controls only through
+// the window's WindowPort; the handlers here are one-line forwarders to them. The one BootLoader
+// (UnitBootLoader) must exist before the window is built.
 class TBLXF : public QWidget {
   Q_OBJECT
  public:
@@ -65,6 +78,60 @@ class TBLXF : public QWidget {
   void AttachLogMenu(QPlainTextEdit* memo);
   // Appends text (UTF-8) to memo as new lines; its line breaks (CR LF, CR or LF) start new lines.
   void AppendLogText(QPlainTextEdit* memo, const std::string& text);
+
+  // Device handling: the timers, the main panel's box commands, the connection states.
+  bool EnsureDeviceConnected();
+  bool IsDeviceBusy();
+  void SetConnectionState(int state);
+  void tmConnectTimer(QObject* sender);
+  void tmUpdateStatusTimer(QObject* sender);
+  void btConnectClick(QObject* sender);
+  void btFactoryClick(QObject* sender);
+  void Read1Click(QObject* sender);
+  void ResetClick(QObject* sender);
+  void lbProductsClick(QObject* sender);
+
+  // The Update button and the update-mode selector.
+  void btUpdateClick(QObject* sender);
+  void cb_Update_ModeChange(QObject* sender);
+
+  // The developer menu pmOps and the gesture on the status panel.
+  void Panel8MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void btOpsClick(QObject* sender);
+  void Loadfirmware1Click(QObject* sender);
+  void ckVirtualDeviceModeClick(QObject* sender);
+  void Real1Click(QObject* sender);
+  void Blacklist1Click(QObject* sender);
+  void OK1Click(QObject* sender);
+  void Error1Click(QObject* sender);
+  void Otro1Click(QObject* sender);
+  void Debug1Click(QObject* sender);
+  void ckCrypt1Click(QObject* sender);
+  void ckEditFieldsClick(QObject* sender);
+  void Establecer1Click(QObject* sender);
+  void Mododebug1Click(QObject* sender);
+  void estcifrado1Click(QObject* sender);
+
+  // The settings editor's hooks: whether pSettings holds the input focus, refresh of the main settings
+  // panel (toControls false: from the record), and the change of box (settings overlays closed or
+  // refilled). Without a settings editor they do nothing.
+  virtual bool SettingsPanelHasFocus();
+  virtual void SyncSettingsPanel(bool toControls);
+  virtual void SettingsBoxChanged();
+
+  // The workflows (for the forwarders and for tests).
+  workflow::WindowPort& Port() { return *port_; }
+  workflow::DeviceHandling& Device() { return *device_; }
+  workflow::FirmwareProgrammer& Programmer() { return *programmer_; }
+  workflow::FileBrowser& Browser() { return *browser_; }
+  workflow::DeveloperCommands& Developer() { return *developer_; }
+
+  // The window's flags (connection, events, operation depth, options, parts, debug mode, log level,
+  // out-of-date marks).
+  workflow::WindowState State;
+  // ProgressBar's spare mark: set while the workflow sweeps the bar up, so that the status timer
+  // leaves it alone.
+  bool ProgressSweepTag = false;
 
   // Close commands of the registration and update overlays.
   void btRegCancelClick(QObject* sender);
@@ -109,6 +176,11 @@ class TBLXF : public QWidget {
   QPlainTextEdit* Log = nullptr;
   QFrame* pButtons = nullptr;
   QFrame* pStatus = nullptr;
+
+  // Controls of the settings editor that the device handling gates: "Send to box" and the cluster
+  // type list. Null until the settings editor builds them.
+  QPushButton* btnNF_SEND = nullptr;
+  QComboBox* cbNF_TIPO_FIS = nullptr;
 
   // The frame around the client area.
   ShapeWidget* sContour = nullptr;
@@ -175,6 +247,11 @@ class TBLXF : public QWidget {
   QAction* estcifrado1 = nullptr;
 
  protected:
+  // A close while a box operation runs is put off until the operation has ended: the box must not be
+  // left half-programmed by a window that went away.
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
   // Steps of the creation handler that belong to the other subsystems; each is one clearly named
   // place where that subsystem is wired in.
   virtual void FillControlUnitLists();    // step 5: the settings editor's control-unit lists
@@ -194,4 +271,13 @@ class TBLXF : public QWidget {
   void BuildComponents();
   void BuildOpsMenu();
   OverlayPanel* AddOverlay(const char* name, const QString& caption, int width, int height);
+  void ConnectHandlers();
+
+  std::unique_ptr<workflow::WindowPort> port_;
+  std::unique_ptr<workflow::FirmwareProgrammer> programmer_;
+  std::unique_ptr<workflow::DeviceHandling> device_;
+  std::unique_ptr<workflow::FileBrowser> browser_;
+  std::unique_ptr<workflow::DeveloperCommands> developer_;
+  bool closePending_ = false;
+  std::string partFolder_;  // the run's private folder of the firmware-part files
 };

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/TBLXF.h"
+#include "app/workflow/WindowTiming.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ QAction* Item(QMenu* menu, const char* name, const QString& caption, bool checka
 void TBLXF::BuildComponents() {
   tmConnect = new QTimer(this);
   tmConnect->setObjectName(QStringLiteral("tmConnect"));
-  tmConnect->setInterval(600);
+  tmConnect->setInterval(workflow::Timing().ConnectPollMs);
   tmUpdateStatus = new QTimer(this);
   tmUpdateStatus->setObjectName(QStringLiteral("tmUpdateStatus"));
-  tmUpdateStatus->setInterval(500);
+  tmUpdateStatus->setInterval(workflow::Timing().StatusStartMs);
   tmUpdateStatus->start();
 
   pmLog = new QMenu(this);

@@ -5,18 +5,14 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "app/OverlayPanel.h"
 #include "app/TBLXF.h"
 #include "platform/pictures/Pictures.h"
+#include "platform/widgets/ControlBuilders.h"
+#include "platform/widgets/OverlayPanel.h"
 
 namespace {
 
-QPushButton* Button(const char* name, const QString& caption, QWidget* parent, int x, int y) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(x, y, 86, 26);
-  return button;
-}
+using widgets::Button;
 
 QIcon Icon(const char* picture) {
   const QImage image = platform::pictures::LoadPicture(std::string(":/pictures/") + picture);

@@ -9,12 +9,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "app/ShapeWidget.h"
 #include "app/TBLXF.h"
-#include "app/VclColor.h"
 #include "app/WindowGlobals.h"
 #include "app/tables/MessageTable.h"
-#include "platform/pictures/Pictures.h"
+#include "app/workflow/WindowColors.h"
+#include "platform/widgets/BgrColor.h"
+#include "platform/widgets/ControlBuilders.h"
+#include "platform/widgets/ShapeWidget.h"
 
 // The pictures are compiled into the program; their registration must run at global scope.
 static void RegisterPictures() {
@@ -23,32 +24,10 @@ static void RegisterPictures() {
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QLabel* PictureBox(const char* name, const char* picture, QWidget* parent) {
-  auto* box = new QLabel(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  const QImage image = platform::pictures::LoadPicture(std::string(":/pictures/") + picture);
-  if (!image.isNull()) box->setPixmap(QPixmap::fromImage(image));
-  box->setScaledContents(true);
-  return box;
-}
-
-QPushButton* Button(const char* name, QWidget* parent, int x, int y, int w, int h) {
-  auto* button = new QPushButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(x, y, w, h);
-  return button;
-}
-
-QFrame* HiddenPanel(const char* name, QWidget* parent) {
-  auto* panel = new QFrame(parent);
-  panel->setObjectName(QString::fromLatin1(name));
-  panel->hide();
-  return panel;
-}
+using widgets::Button;
+using widgets::HiddenPanel;
+using widgets::PictureBox;
+using widgets::Q;
 
 // Layout of the main panel: products at the left, the box's identity in the middle, the commands at
 // the right and the log along the bottom.
@@ -107,31 +86,34 @@ void TBLXF::BuildMainPanel() {
   lConnected->setFrameShape(QFrame::Panel);
   lConnected->setFrameShadow(QFrame::Sunken);
   lConnected->setFont(bold);
-  SetWidgetColor(lConnected, kDisconnectedColor);
+  SetWidgetColor(lConnected, workflow::kDisconnectedColor);
 
   sBussy = new ShapeWidget(ShapeWidget::Kind::RoundRect, gPanel);
   sBussy->setObjectName(QStringLiteral("sBussy"));
   sBussy->setGeometry(kRightColumn + 104, 68, 19, 19);
   sBussy->SetBrush(Qt::white);
 
-  btConnect = Button("btConnect", gPanel, kRightColumn, 98, kRightWidth, 28);
+  btConnect = Button("btConnect", QString(), gPanel, kRightColumn, 98, kRightWidth, 28);
   btConnect->setText(Q(MessageText(50)));
 
   cb_Update_Mode = new QComboBox(gPanel);
   cb_Update_Mode->setObjectName(QStringLiteral("cb_Update_Mode"));
   cb_Update_Mode->setGeometry(kRightColumn, 143, kRightWidth, 20);
-  // A slightly smaller type lets "Update from server" fit the list's fixed width.
+  // A slightly smaller type and a narrow arrow let "Update from server" fit the list's fixed width.
   QFont small = cb_Update_Mode->font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
   cb_Update_Mode->setFont(small);
+  cb_Update_Mode->setStyleSheet(
+      QStringLiteral("QComboBox { padding-left: 3px; padding-right: 0px; } "
+                     "QComboBox::drop-down { width: 14px; }"));
 
-  btUpdate = Button("btUpdate", gPanel, kRightColumn, 170, kRightWidth, 28);
+  btUpdate = Button("btUpdate", QString(), gPanel, kRightColumn, 170, kRightWidth, 28);
   btUpdate->setText(Q(MessageText(51)));
   btUpdate->setEnabled(false);
-  btFactory = Button("btFactory", gPanel, kRightColumn, 204, kRightWidth, 28);
+  btFactory = Button("btFactory", QString(), gPanel, kRightColumn, 204, kRightWidth, 28);
   btFactory->setText(Q(MessageText(52)));
   btFactory->setEnabled(false);
-  btEditSettings = Button("btEditSettings", gPanel, kRightColumn, 238, kRightWidth, 28);
+  btEditSettings = Button("btEditSettings", QString(), gPanel, kRightColumn, 238, kRightWidth, 28);
   btEditSettings->setText(Q(MessageText(53)));
 
   Panel8 = new QLabel(QStringLiteral("Status"), gPanel);
@@ -140,7 +122,7 @@ void TBLXF::BuildMainPanel() {
   Panel8->setAlignment(Qt::AlignCenter);
   Panel8->setFrameShape(QFrame::Panel);
   Panel8->setFrameShadow(QFrame::Sunken);
-  btOps = Button("btOps", gPanel, kRightColumn + 100, 349, 23, 20);
+  btOps = Button("btOps", QString(), gPanel, kRightColumn + 100, 349, 23, 20);
   btOps->setText(QStringLiteral(">"));
   btOps->hide();
 

@@ -2,9 +2,9 @@
 #include <QThread>
 #include <algorithm>
 
-#include "app/OverlayPanel.h"
 #include "app/TBLXF.h"
 #include "app/WindowGlobals.h"
+#include "platform/widgets/OverlayPanel.h"
 
 void TBLXF::ShowPanel(OverlayPanel* panel, QWidget* background) {
   // The other four overlays are closed by their own handlers.

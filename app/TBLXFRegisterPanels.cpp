@@ -5,44 +5,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/OverlayPanel.h"
 #include "app/TBLXF.h"
 #include "app/tables/MessageTable.h"
+#include "platform/widgets/ControlBuilders.h"
+#include "platform/widgets/OverlayPanel.h"
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QLabel* Label(const QString& text, QWidget* parent, int x, int y, int w, int h) {
-  auto* label = new QLabel(text, parent);
-  label->setGeometry(x, y, w, h);
-  return label;
-}
-
-QLineEdit* Edit(const char* name, int maxLength, QWidget* parent, int x, int y, int w) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setMaxLength(maxLength);
-  edit->setGeometry(x, y, w, 22);
-  return edit;
-}
-
-QPushButton* Button(const char* name, const QString& caption, QWidget* parent, int x, int y) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(x, y, 86, 26);
-  return button;
-}
-
-QPlainTextEdit* Memo(const char* name, QWidget* parent, int x, int y, int w, int h) {
-  auto* memo = new QPlainTextEdit(parent);
-  memo->setObjectName(QString::fromLatin1(name));
-  memo->setReadOnly(true);
-  memo->setGeometry(x, y, w, h);
-  return memo;
-}
+using widgets::Button;
+using widgets::Edit;
+using widgets::Label;
+using widgets::Memo;
+using widgets::Q;
 
 }  // namespace
 

@@ -2,10 +2,10 @@
 // construction.
 #include <QPushButton>
 
-#include "app/OverlayPanel.h"
 #include "app/TBLXF.h"
-#include "app/TitleBar.h"
-#include "app/VclColor.h"
+#include "platform/widgets/BgrColor.h"
+#include "platform/widgets/OverlayPanel.h"
+#include "platform/widgets/TitleBar.h"
 
 OverlayPanel* TBLXF::AddOverlay(const char* name, const QString& caption, int width, int height) {
   auto* panel = new OverlayPanel(QString::fromLatin1(name), caption, width, height, this);

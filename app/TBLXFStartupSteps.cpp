@@ -6,6 +6,7 @@
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
+#include "app/workflow/DeviceHandling.h"
 #include "boxlink/BootLoader.h"
 #include "platform/install/InstallationSettings.h"
 #include "serverclient/ClientRandom.h"
@@ -33,7 +34,7 @@ void TBLXF::InstallClientLogHook() {
 }
 
 void TBLXF::SetServerEndpoint() {
-  const boxtool::InstallationSettings& installation = boxtool::BuiltInInstallationSettings();
+  const boxtool::InstallationSettings& installation = boxtool::CurrentInstallationSettings();
   NivexClient::ServerEndpoint.Host = installation.ServerHost;
   NivexClient::ServerEndpoint.Port = installation.ServerPort;
   NivexClient::ServerEndpoint.HostHeader = installation.ServerHost;
@@ -50,16 +51,17 @@ void TBLXF::FillCountryList() {
   cbCountries->setCurrentIndex(-1);
 }
 
-// Open: SetConnectionState(0) of the device handling. At start no box is connected, so there is
-// nothing to undo yet.
-void TBLXF::EnterDisconnectedState() {}
+// At start no box is connected, so there is nothing to undo yet.
+void TBLXF::EnterDisconnectedState() {
+  SetConnectionState(workflow::kStateDisconnected);
+}
 
 void TBLXF::ConfigureBootLoader() {
   if (UnitBootLoader == nullptr) return;
-  UnitBootLoader->GetOptions(&FormOptions);
-  FormOptions |= boxlink::UseWorkerThread | boxlink::BothTargets;
-  UnitBootLoader->SetOptions(&FormOptions);
-  const boxtool::InstallationSettings& installation = boxtool::BuiltInInstallationSettings();
+  UnitBootLoader->GetOptions(&State.FormOptions);
+  State.FormOptions |= boxlink::UseWorkerThread | boxlink::BothTargets;
+  UnitBootLoader->SetOptions(&State.FormOptions);
+  const boxtool::InstallationSettings& installation = boxtool::CurrentInstallationSettings();
   UnitBootLoader->SetReadKey(installation.BoxReadKey.data(),
                              static_cast<int32_t>(installation.BoxReadKey.size()));
   UnitBootLoader->SetWriteKey(installation.BoxWriteKey.data(),

@@ -9,9 +9,9 @@ class BootLoader;
 extern boxlink::BootLoader* UnitBootLoader;
 
 // Start-up of the window's unit, before the window exists: the box link's one BootLoader (with the
-// window's device-event callback) and LatestUpdaterVersion.
+// window's device-event callback, which hands each event to the registered window).
 void InitUnitGlobals();
 
 // Shut-down of the window's unit, after the message loop has ended: releases the catalogue tables
-// built during the run, the unit's texts and the BootLoader. Nothing is saved.
+// built during the run and the BootLoader. Nothing is saved.
 void FreeUnitGlobals();

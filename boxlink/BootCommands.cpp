@@ -58,6 +58,10 @@ void EncryptGroups(const BootLoader& bl, uint8_t* data, int count) {
 }
 
 int32_t QueryDevice(BootLoader& bl) {
+  return QueryDevice(bl, Timing().ReplyTimeoutMs);
+}
+
+int32_t QueryDevice(BootLoader& bl, int replyTimeoutMs) {
   RegionCount = 0;
   auto writer = OpenForWriting(bl);
   if (!writer) return EndWithStatus(bl, bl.QueryStatus, 2, 1);
@@ -70,7 +74,7 @@ int32_t QueryDevice(BootLoader& bl) {
   } else {
     bl.Progress = 50;
     ReportBuffer reply{};
-    if (ReadReport(*reader, reply, Timing().ReplyTimeoutMs) != platform::hid::kOk) {
+    if (ReadReport(*reader, reply, replyTimeoutMs) != platform::hid::kOk) {
       bl.QueryStatus = 3;
     } else {
       bl.Progress = 90;

@@ -32,6 +32,8 @@ constexpr int32_t kSettingsWriteFailed = 2;  // a report could not be sent
 // RegionTable/RegionCount, the block addresses of both targets, BytesPerPacket, DeviceFamily of the
 // target, and by the family code BytesPerAddress and DeviceFields[Target].ProcessorModel.
 int32_t QueryDevice(BootLoader& bl);
+// The same, waiting at most replyTimeoutMs for the reply (QueryDevice(bl) waits ReplyTimeoutMs).
+int32_t QueryDevice(BootLoader& bl, int replyTimeoutMs);
 // Erase 0x02. 1 the box cannot be opened, else 0; EraseStatus 1 done, 2 error.
 int32_t EraseDevice(BootLoader& bl);
 // EraseUserData 0x09 (0x29 and 0x09 with BothTargets), only when the flag is set if onlyIfRequested;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "boxlink/BootCommands.h"
+#include "boxlink/BoxLinkTiming.h"
 #include "boxlink/DeviceAccess.h"
 #include "boxlink/DeviceDiscovery.h"
 #include "boxlink/DeviceInfo.h"
@@ -143,13 +144,15 @@ int32_t BootLoader::ConnectDevice() {
       ResetAttachState(*this);
       writer.reset();
       reader.reset();
-      PrepareRegionImages(*this);
+      // The window waits for this query on its own thread: a box that does not answer at once is
+      // given up soon, so that it cannot freeze the window.
+      PrepareRegionImages(*this, Timing().AttachReplyTimeoutMs);
       return 0;
     }
   }
   Attached = 0;
   ReleaseRegionImages(*this);
-  PrepareRegionImages(*this);
+  PrepareRegionImages(*this, Timing().AttachReplyTimeoutMs);
   return 0;
 }
 

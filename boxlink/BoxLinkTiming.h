@@ -13,6 +13,9 @@ struct BoxLinkTiming {
   // Longest wait for the one reply of a query; a box that never answers fails the query instead of
   // blocking the worker for good.
   int ReplyTimeoutMs = 10000;
+  // Longest wait for the query reply when a box is attached (ConnectDevice): the caller is the
+  // window's own thread, which a silent box must not hold up.
+  int AttachReplyTimeoutMs = 500;
 };
 
 BoxLinkTiming& Timing();

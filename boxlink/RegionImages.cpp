@@ -44,9 +44,20 @@ void FreeRegionImages() {
   for (auto& image : RegionImages) std::vector<uint8_t>().swap(image);
 }
 
-int PrepareRegionImages(BootLoader& bl) {
+bool BlankRegionImages() {
+  for (int i = 0; i < kRegionTableSize; ++i) {
+    if (RegionImages[i].empty()) continue;
+    if (!MakeBlankImage(RegionTable[i], BytesPerAddress, RegionImages[i])) {
+      std::vector<uint8_t>().swap(RegionImages[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+int PrepareRegionImages(BootLoader& bl, int queryTimeoutMs) {
   if (bl.Progress > 100) bl.Progress = 100;
-  QueryDevice(bl);
+  QueryDevice(bl, queryTimeoutMs);
   FreeRegionImages();
   for (int i = 0; i < RegionCount; ++i) {
     if (!MakeBlankImage(RegionTable[i], BytesPerAddress, RegionImages[i])) {

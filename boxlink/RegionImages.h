@@ -27,8 +27,14 @@ void SetRegionImage(int i, std::vector<uint8_t> buffer);
 bool MakeBlankImage(const stMemoryRegion& region, uint8_t bytesPerAddress, std::vector<uint8_t>& out);
 
 // Limits Progress to 100, queries the box, releases all images and creates one blank image per
-// queried region. Returns 1 (and leaves no images) when an image cannot be allocated, else 0.
-int PrepareRegionImages(BootLoader& bl);
+// queried region. The query waits at most queryTimeoutMs for its reply. Returns 1 (and leaves no
+// images) when an image cannot be allocated, else 0.
+int PrepareRegionImages(BootLoader& bl, int queryTimeoutMs);
+
+// Refills every present image with its blank pattern (see MakeBlankImage), so that firmware loaded
+// next leaves no bytes of earlier contents in its gaps. Returns false when an image cannot be
+// refilled (it is then released).
+bool BlankRegionImages();
 
 // Releases the six images (the images alone; ReleaseRegionImages of the discovery also empties the
 // device path).

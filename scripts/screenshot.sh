@@ -16,7 +16,7 @@ out="build/screenshots/${1:-window-$(date +%Y%m%d-%H%M%S).png}"
 # Inside the virtual display: start the window, wait until it is mapped, take the picture, stop it.
 inner=$(cat <<'SCRIPT'
 set -eu
-"$1" &
+"$1" --simulated-box &
 pid=$!
 # Wait for the window to be mapped (xwininfo, when present), else give it a moment.
 if command -v xwininfo >/dev/null; then
@@ -24,7 +24,7 @@ if command -v xwininfo >/dev/null; then
     if xwininfo -root -tree 2>/dev/null | grep -q 'Corvane Updater'; then break; fi
     sleep 0.1
   done
-  sleep 0.5
+  sleep "${SCREENSHOT_DELAY:-2}"
 else
   sleep 3
 fi

@@ -1,7 +1,5 @@
 #include "devtools/boxsim/DemoBox.h"
 
-#include "platform/hid/HidDevice.h"
-
 namespace boxsim {
 
 SimulatedBox& DemoBox() {
@@ -15,12 +13,14 @@ SimulatedBox& DemoBox() {
   return *box;
 }
 
-}  // namespace boxsim
-
-namespace platform::hid {
-
-HidBackend& DefaultBackend() {
-  return boxsim::DemoBox();
+SimulatedBox& DemoTwoTargetBox() {
+  static SimulatedBox* box = [] {
+    auto* b = new SimulatedBox(DemoTwoTargetBoxConfig());
+    b->WriteIdentity(0, DemoTwoTargetBoxIdentity(0));
+    b->WriteIdentity(1, DemoTwoTargetBoxIdentity(1));
+    return b;
+  }();
+  return *box;
 }
 
-}  // namespace platform::hid
+}  // namespace boxsim

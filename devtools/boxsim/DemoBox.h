@@ -13,8 +13,17 @@ namespace boxsim {
 BoxConfig DemoBoxConfig();
 BoxIdentity DemoBoxIdentity();
 
-// The process-wide demo box, built on first use; platform::hid::DefaultBackend() returns it in the
-// demo build. Defined in boxtool_boxsim_default (the two functions above in boxtool_boxsim).
+// The two-target demo box: a cluster-display box of the two-target family (product code "NF03",
+// serial 4720) in update mode, both targets family 3 with the regions of DefaultBoxConfig(), target 0
+// with firmware "1.3.2b05", target 1 with firmware "2.0.1" (the identities to write with
+// WriteIdentity). Its path is "boxsim:demo2".
+BoxConfig DemoTwoTargetBoxConfig();
+BoxIdentity DemoTwoTargetBoxIdentity(int target);
+
+// The process-wide demo box, built on first use and never destroyed; the program uses it in place of
+// a real box when it is started with the simulated box.
 SimulatedBox& DemoBox();
+// The same for the two-target demo box, with its identities on both targets.
+SimulatedBox& DemoTwoTargetBox();
 
 }  // namespace boxsim

@@ -25,4 +25,27 @@ BoxIdentity DemoBoxIdentity() {
   return identity;
 }
 
+BoxConfig DemoTwoTargetBoxConfig() {
+  BoxConfig config = DefaultBoxConfig();
+  config.Mode = BoxMode::Update;
+  config.Path = "boxsim:demo2";
+  return config;
+}
+
+BoxIdentity DemoTwoTargetBoxIdentity(int target) {
+  BoxIdentity identity;
+  identity.Serial = 4720;
+  identity.ProductCode = "NF03";
+  identity.Year = 2025;
+  identity.Month = 6;
+  identity.Day = 2;
+  identity.HwRevision = target == 1 ? 3 : 4;
+  identity.Reseller = "Demo Workshop";
+  identity.FirmwareVersion = target == 1 ? "2.0.1" : "1.3.2b05";
+  identity.ClusterType = 2;
+  identity.Language = 9;
+  identity.Count = 1;
+  return identity;
+}
+
 }  // namespace boxsim

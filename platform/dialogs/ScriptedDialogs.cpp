@@ -3,7 +3,7 @@
 namespace platform::dialogs {
 
 bool ScriptedDialogs::AskYesNo(const std::string& caption, const std::string& text, Icon icon) {
-  asked_.push_back({Kind::YesNo, caption, text, icon, {}, false});
+  asked_.push_back({Kind::YesNo, caption, text, icon, {}, false, {}});
   if (yesNo_.empty()) return false;
   const bool yes = yesNo_.front();
   yesNo_.pop_front();
@@ -11,16 +11,16 @@ bool ScriptedDialogs::AskYesNo(const std::string& caption, const std::string& te
 }
 
 void ScriptedDialogs::ShowMessage(const std::string& caption, const std::string& text, Icon icon) {
-  asked_.push_back({Kind::Message, caption, text, icon, {}, false});
+  asked_.push_back({Kind::Message, caption, text, icon, {}, false, {}});
 }
 
 bool ScriptedDialogs::OpenFile(const std::string& filter, std::string& fileName) {
-  asked_.push_back({Kind::Open, {}, {}, Icon::None, filter, false});
+  asked_.push_back({Kind::Open, {}, {}, Icon::None, filter, false, fileName});
   return NextFile(fileName);
 }
 
 bool ScriptedDialogs::SaveFile(const std::string& filter, bool promptOverwrite, std::string& fileName) {
-  asked_.push_back({Kind::Save, {}, {}, Icon::None, filter, promptOverwrite});
+  asked_.push_back({Kind::Save, {}, {}, Icon::None, filter, promptOverwrite, fileName});
   return NextFile(fileName);
 }
 

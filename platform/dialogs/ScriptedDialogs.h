@@ -21,6 +21,7 @@ class ScriptedDialogs : public Dialogs {
     Icon icon = Icon::None;
     std::string filter;            // Open and Save
     bool promptOverwrite = false;  // Save
+    std::string fileName;          // Open and Save: the name the dialog was opened with
   };
 
   // Scripted answers, used in order by the dialog of each kind.

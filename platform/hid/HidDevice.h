@@ -56,13 +56,12 @@ class HidBackend {
   virtual std::unique_ptr<HidDevice> Open(const std::string& path, OpenMode mode, uint32_t* error) = 0;
 };
 
-// The backend the box link uses. Until SetCurrentBackend is called it is the program's default
-// backend, chosen at link time (hidraw for a real box, or the simulated box).
+// The backend the box link uses. Until SetCurrentBackend is called it is the default backend, linked
+// in (hidraw on the real /sys and /dev).
 HidBackend& CurrentBackend();
 // Replaces the backend (tests, the demo). The object must outlive its use; null restores the default.
 void SetCurrentBackend(HidBackend* backend);
-// Defined by the library linked as the default backend (boxtool_hid_default: hidraw or the simulated
-// box). Executables link that library themselves; it should be an object library, so its definition is
+// Defined by the library linked as the default backend (boxtool_hid_default, hidraw). Executables link that library themselves; it should be an object library, so its definition is
 // taken whatever order the static libraries that call CurrentBackend() come in on the link line.
 HidBackend& DefaultBackend();
 

@@ -18,4 +18,16 @@ bool ParseKeyHex(const std::string& hex, std::array<uint8_t, 16>& out) {
   return true;
 }
 
+namespace {
+const InstallationSettings* currentSettings = nullptr;
+}  // namespace
+
+const InstallationSettings& CurrentInstallationSettings() {
+  return currentSettings != nullptr ? *currentSettings : BuiltInInstallationSettings();
+}
+
+void SetCurrentInstallationSettings(const InstallationSettings* settings) {
+  currentSettings = settings;
+}
+
 }  // namespace boxtool

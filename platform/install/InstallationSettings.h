@@ -22,6 +22,12 @@ struct InstallationSettings {
 // The values baked in at build time.
 const InstallationSettings& BuiltInInstallationSettings();
 
+// The settings the program uses: the built-in ones until SetCurrentInstallationSettings gives others
+// (tests give their own, with the ports of their own servers). The object must outlive its use; null
+// restores the built-in settings. UI thread.
+const InstallationSettings& CurrentInstallationSettings();
+void SetCurrentInstallationSettings(const InstallationSettings* settings);
+
 // Parses 32 hex digits into 16 bytes; false (and out untouched) on any other text.
 bool ParseKeyHex(const std::string& hex, std::array<uint8_t, 16>& out);
 

@@ -1,5 +1,7 @@
 // Construction and the creation handler of the main window.
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,14 +10,14 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/OverlayPanel.h"
-#include "app/ShapeWidget.h"
-#include "app/TitleBar.h"
 #include "app/UnitGlobals.h"
-#include "app/VclColor.h"
 #include "boxlink/BootLoader.h"
 #include "catalogues/Catalogues.h"
 #include "platform/install/InstallationSettings.h"
+#include "platform/widgets/BgrColor.h"
+#include "platform/widgets/OverlayPanel.h"
+#include "platform/widgets/ShapeWidget.h"
+#include "platform/widgets/TitleBar.h"
 #include "serverclient/ClientLog.h"
 #include "serverclient/CountryTable.h"
 #include "tests/app/WindowFixture.h"
@@ -193,7 +195,8 @@ TEST_F(WindowTest, OverlaysCarryTheirTitlesAndStartHidden) {
 
 TEST_F(WindowTest, CreationWiresTheServerClient) {
   TBLXF& form = Create();
-  const boxtool::InstallationSettings& installation = boxtool::BuiltInInstallationSettings();
+  // The window takes the installation's current settings: here the test's own.
+  const boxtool::InstallationSettings& installation = installation_;
   EXPECT_EQ(NivexClient::ServerEndpoint.Host, installation.ServerHost);
   EXPECT_EQ(NivexClient::ServerEndpoint.HostHeader, installation.ServerHost);
   EXPECT_EQ(NivexClient::ServerEndpoint.Port, installation.ServerPort);
@@ -218,8 +221,8 @@ TEST_F(WindowTest, CreationGivesTheBoxLinkItsOptionsAndKeys) {
   ASSERT_EQ(UnitBootLoader->GetOptions(&options), 0);
   EXPECT_EQ(options & (boxlink::UseWorkerThread | boxlink::BothTargets),
             boxlink::UseWorkerThread | boxlink::BothTargets);
-  EXPECT_EQ(FormOptions, options);
-  const boxtool::InstallationSettings& installation = boxtool::BuiltInInstallationSettings();
+  EXPECT_EQ(form_->State.FormOptions, options);
+  const boxtool::InstallationSettings& installation = installation_;
   EXPECT_TRUE(
       std::equal(installation.BoxReadKey.begin(), installation.BoxReadKey.end(), UnitBootLoader->ReadKey));
   EXPECT_TRUE(
@@ -232,21 +235,38 @@ TEST_F(WindowTest, UnitShutDownReleasesTheCatalogueTablesBuiltDuringTheRun) {
   FreeUnitGlobals();
   EXPECT_FALSE(catalogues::CatalogueTable(catalogues::CatalogueId::CentElectTp).IsBuilt());
   EXPECT_FALSE(catalogues::CatalogueTable(catalogues::CatalogueId::EngineUds).IsBuilt());
-  EXPECT_TRUE(LatestUpdaterVersion.empty());
   EXPECT_EQ(UnitBootLoader, nullptr);
 }
 
-TEST_F(WindowTest, PartFilesGoToTheTemporaryFolder) {
+TEST_F(WindowTest, PartFilesGoToAPrivateFolderOfTheRunInTheTemporaryFolder) {
   Create();
-  EXPECT_EQ(QString::fromStdString(TempPartFiles[0]), Path("temp1.bin"));
-  EXPECT_EQ(QString::fromStdString(TempPartFiles[1]), Path("temp2.bin"));
+  const QFileInfo part0(QString::fromStdString(TempPartFiles[0]));
+  const QFileInfo part1(QString::fromStdString(TempPartFiles[1]));
+  EXPECT_EQ(part0.fileName(), QStringLiteral("temp1.bin"));
+  EXPECT_EQ(part1.fileName(), QStringLiteral("temp2.bin"));
+  EXPECT_EQ(part0.absolutePath(), part1.absolutePath());
+  const QFileInfo folder(part0.absolutePath());
+  EXPECT_EQ(folder.absolutePath(), QFileInfo(dir_.path()).absoluteFilePath());
+  EXPECT_TRUE(folder.fileName().startsWith(QStringLiteral("boxtool-parts-")));
+  // Only the user may enter it, so nobody else can plant a part file there.
+  EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+            QFile::Permissions());
+  // The folder goes with the window.
+  form_.reset();
+  EXPECT_FALSE(QFileInfo::exists(folder.absoluteFilePath()));
 }
 
-TEST_F(WindowTest, WithoutTemporaryFolderPartFilesAreBareNames) {
+TEST_F(WindowTest, WithoutTemporaryFolderPartFilesGoToAPrivateFolderInTheCurrentFolder) {
   setenv("TMPDIR", Path("missing").toLocal8Bit().constData(), 1);
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir_.path()));
   Create();
-  EXPECT_EQ(TempPartFiles[0], "temp1.bin");
-  EXPECT_EQ(TempPartFiles[1], "temp2.bin");
+  EXPECT_TRUE(QString::fromStdString(TempPartFiles[0]).startsWith(QStringLiteral("boxtool-parts-")));
+  EXPECT_TRUE(QString::fromStdString(TempPartFiles[1]).endsWith(QStringLiteral("/temp2.bin")));
+  EXPECT_TRUE(QFileInfo(QFileInfo(QString::fromStdString(TempPartFiles[0])).path()).isDir());
+  form_.reset();
+  QDir::setCurrent(previous);
 }
 
 // Records the steps of the creation handler that wire in other subsystems, with what stood at

@@ -11,19 +11,34 @@
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
 #include "app/tables/StaticTables.h"
+#include "devtools/boxsim/SimulatedBox.h"
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/hid/HidDevice.h"
+#include "platform/install/InstallationSettings.h"
 #include "serverclient/ClientState.h"
 
-// A window of its own per test, scripted dialogs, and a temporary folder of its own (TMPDIR).
+// A window of its own per test, scripted dialogs, a temporary folder of its own (TMPDIR), a HID
+// backend of its own (a simulated box that is not plugged in, until a test plugs it in or installs
+// another) and installation settings of its own, whose update server nobody listens at.
 class WindowTest : public ::testing::Test {
  protected:
+  static boxsim::BoxConfig UnpluggedBox() {
+    boxsim::BoxConfig config = boxsim::DefaultBoxConfig();
+    config.Present = false;
+    return config;
+  }
+
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     setenv("TMPDIR", dir_.path().toLocal8Bit().constData(), 1);
+    installation_ = boxtool::BuiltInInstallationSettings();
+    installation_.ServerHost = "127.0.0.1";
+    installation_.ServerPort = 1;
+    boxtool::SetCurrentInstallationSettings(&installation_);
+    platform::hid::SetCurrentBackend(&box_);
     NivexClient::InitClientModule();
     InitStaticTables();
     InitUnitGlobals();
-    LogLevel = 3;
     PanelDragState = kDragAtLoad;
     platform::dialogs::SetCurrent(&dialogs_);
   }
@@ -32,6 +47,8 @@ class WindowTest : public ::testing::Test {
     form_.reset();
     FreeUnitGlobals();
     platform::dialogs::SetCurrent(nullptr);
+    platform::hid::SetCurrentBackend(nullptr);
+    boxtool::SetCurrentInstallationSettings(nullptr);
     unsetenv("TMPDIR");
   }
 
@@ -47,6 +64,8 @@ class WindowTest : public ::testing::Test {
   QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
   QTemporaryDir dir_;
+  boxtool::InstallationSettings installation_;
+  boxsim::SimulatedBox box_{UnpluggedBox()};
   platform::dialogs::ScriptedDialogs dialogs_;
   std::unique_ptr<TBLXF> form_;
 };

@@ -37,7 +37,7 @@ class LogTest : public WindowTest {
 TEST_F(LogTest, LinesFollowTheVerbosity) {
   LogMessage(4, "test line");
   EXPECT_TRUE(LogText().isEmpty());
-  LogLevel = 8;
+  form_->State.LogLevel = 8;
   LogMessage(4, "test line");
   LogMessage(1, "error", 13, 1);
   EXPECT_EQ(LogText(), QStringLiteral("test line\n  error [13]"));

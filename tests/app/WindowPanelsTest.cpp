@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "app/OverlayPanel.h"
-#include "app/TitleBar.h"
+#include "platform/widgets/OverlayPanel.h"
+#include "platform/widgets/TitleBar.h"
 #include "tests/app/WindowFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The demo box that the demo build uses as its default HID backend.
+// The demo box that the program uses when it is started with the simulated box.
 #include <gtest/gtest.h>
 
 #include "devtools/boxsim/DemoBox.h"
@@ -9,8 +9,7 @@ namespace boxsim::test {
 namespace {
 
 TEST(DemoBoxTest, IsAnErasedNf04ClusterBoxInUpdateMode) {
-  platform::hid::HidBackend& backend = platform::hid::DefaultBackend();
-  ASSERT_EQ(&DemoBox(), &backend);
+  platform::hid::HidBackend& backend = DemoBox();
   const auto list = backend.Enumerate();
   ASSERT_EQ(1u, list.size());
   EXPECT_EQ("HID\\VID_1598&PID_0001", list[0].HardwareId);

@@ -57,8 +57,10 @@ TEST(ScriptedDialogsTest, AnswersInOrderAndRecordsWhatWasAsked) {
   EXPECT_EQ(asked[0].icon, Icon::Information);
   EXPECT_EQ(asked[2].kind, ScriptedDialogs::Kind::Open);
   EXPECT_EQ(asked[2].filter, "Hex|*.hex");
+  EXPECT_EQ(asked[2].fileName, "start") << "the name the dialog was opened with";
   EXPECT_EQ(asked[3].kind, ScriptedDialogs::Kind::Save);
   EXPECT_TRUE(asked[3].promptOverwrite);
+  EXPECT_EQ(asked[3].fileName, "/tmp/x.hex");
   EXPECT_EQ(asked[4].kind, ScriptedDialogs::Kind::Message);
   EXPECT_EQ(asked[4].text, "Text");
 }

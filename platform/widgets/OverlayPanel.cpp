@@ -1,10 +1,10 @@
-#include "app/OverlayPanel.h"
+#include "platform/widgets/OverlayPanel.h"
 
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/TitleBar.h"
-#include "app/VclColor.h"
+#include "platform/widgets/BgrColor.h"
+#include "platform/widgets/TitleBar.h"
 
 OverlayPanel::OverlayPanel(const QString& name, const QString& caption, int width, int height,
                            QWidget* parent)
@@ -22,7 +22,7 @@ OverlayPanel::OverlayPanel(const QString& name, const QString& caption, int widt
 void OverlayPanel::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   QPainter painter(this);
-  painter.setPen(VclColor(kTitleBarColor));
+  painter.setPen(ColorFromBgr(kTitleBarColor));
   painter.drawRect(0, 0, width() - 1, height() - 1);
 }
 

@@ -1,4 +1,4 @@
-#include "app/ShapeWidget.h"
+#include "platform/widgets/ShapeWidget.h"
 
 #include <QPainter>
 

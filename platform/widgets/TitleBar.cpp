@@ -1,9 +1,9 @@
-#include "app/TitleBar.h"
+#include "platform/widgets/TitleBar.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "app/VclColor.h"
+#include "platform/widgets/BgrColor.h"
 
 namespace {
 constexpr int kCloseBoxSize = 16;

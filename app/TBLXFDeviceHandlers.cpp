@@ -1,0 +1,58 @@
+// Device handling: the two timers, the main panel's box commands and the connection states, each a
+// forwarder to the workflow.
+#include "app/TBLXF.h"
+#include "app/workflow/DeviceHandling.h"
+
+bool TBLXF::EnsureDeviceConnected() {
+  return device_->EnsureDeviceConnected();
+}
+
+bool TBLXF::IsDeviceBusy() {
+  return device_->IsDeviceBusy();
+}
+
+void TBLXF::SetConnectionState(int state) {
+  device_->SetConnectionState(state);
+}
+
+void TBLXF::tmConnectTimer(QObject*) {
+  device_->ConnectTimerTick();
+}
+
+void TBLXF::tmUpdateStatusTimer(QObject*) {
+  device_->StatusTimerTick();
+  // A close that came while a box operation ran goes ahead once it has ended.
+  if (closePending_ && !IsDeviceBusy()) {
+    closePending_ = false;
+    close();
+  }
+}
+
+void TBLXF::btConnectClick(QObject*) {
+  device_->ReconnectClick();
+}
+
+void TBLXF::btFactoryClick(QObject*) {
+  device_->FactoryClick();
+}
+
+void TBLXF::Read1Click(QObject*) {
+  device_->ReadClick();
+}
+
+void TBLXF::ResetClick(QObject*) {
+  device_->ResetClick();
+}
+
+void TBLXF::lbProductsClick(QObject* sender) {
+  device_->ProductsClick(sender != nullptr);
+}
+
+// Open: the settings editor fills these when it is part of the window.
+bool TBLXF::SettingsPanelHasFocus() {
+  return false;
+}
+
+void TBLXF::SyncSettingsPanel(bool) {}
+
+void TBLXF::SettingsBoxChanged() {}

@@ -1,0 +1,17 @@
+#include "app/workflow/WorkflowContext.h"
+
+#include "app/tables/MessageTable.h"
+#include "app/workflow/WindowPort.h"
+#include "boxlink/BootLoader.h"
+
+namespace workflow {
+
+int StartDeviceOperation(boxlink::BootLoader& box, int op) {
+  return box.StartOperation(op);
+}
+
+void LogMessageId(WindowPort& window, int level, int id, unsigned code, unsigned indent) {
+  window.Log(level, MessageText(id), code, indent);
+}
+
+}  // namespace workflow

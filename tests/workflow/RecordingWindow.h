@@ -1,0 +1,275 @@
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/tables/LogLine.h"
+#include "app/workflow/WindowPort.h"
+#include "app/workflow/WindowState.h"
+
+namespace workflow::test {
+
+// A window that records what the workflows do to it. Calls may come from the box link's worker; each
+// is recorded under one lock, so the test thread reads a consistent picture once the worker is idle.
+// Log lines follow the log's rule with the state's LogLevel, as the real window's do.
+class RecordingWindow : public WindowPort {
+ public:
+  explicit RecordingWindow(const WindowState& state) : state_(state) {}
+
+  void SetIdentityText(IdentityBox box, const std::string& text) override {
+    std::lock_guard<std::mutex> g(lock_);
+    if (throwOnIdentity_) {
+      throwOnIdentity_ = false;
+      throw std::runtime_error("identity box out of order");
+    }
+    identity_[box] = text;
+  }
+  void ShowSecondTarget(bool shown) override {
+    std::lock_guard<std::mutex> g(lock_);
+    secondTarget_ = shown;
+  }
+  void SetEnabled(Control control, bool enabled) override {
+    std::lock_guard<std::mutex> g(lock_);
+    enabled_[control] = enabled;
+  }
+  void SetVisible(Control control, bool visible) override {
+    std::lock_guard<std::mutex> g(lock_);
+    visible_[control] = visible;
+  }
+  void SelectProduct(int row) override {
+    std::lock_guard<std::mutex> g(lock_);
+    product_ = row;
+  }
+  int SelectedProduct() override {
+    std::lock_guard<std::mutex> g(lock_);
+    return product_;
+  }
+  void SetConnectionLabel(const std::string& text, int bgrColour) override {
+    std::lock_guard<std::mutex> g(lock_);
+    connection_ = text;
+    connectionColour_ = bgrColour;
+  }
+  void SetBusyLight(bool white) override {
+    std::lock_guard<std::mutex> g(lock_);
+    busyLights_.push_back(white);
+  }
+  void SetStatusInterval(int ms) override {
+    std::lock_guard<std::mutex> g(lock_);
+    statusInterval_ = ms;
+  }
+  void ShowProgress(bool shown) override {
+    std::lock_guard<std::mutex> g(lock_);
+    progressShown_ = shown;
+  }
+  void SetProgress(int position) override {
+    std::lock_guard<std::mutex> g(lock_);
+    progress_ = position;
+    progressHistory_.push_back(position);
+  }
+  int Progress() override {
+    std::lock_guard<std::mutex> g(lock_);
+    return progress_;
+  }
+  void SetProgressSweep(bool on) override {
+    std::lock_guard<std::mutex> g(lock_);
+    sweep_ = on;
+  }
+  bool ProgressSweep() override {
+    std::lock_guard<std::mutex> g(lock_);
+    return sweep_;
+  }
+  void ShowOverlay(Overlay overlay) override {
+    std::lock_guard<std::mutex> g(lock_);
+    overlays_.insert(overlay);
+    events_.push_back("show " + Name(overlay));
+  }
+  void HideOverlays() override {
+    std::lock_guard<std::mutex> g(lock_);
+    for (Overlay o : {Overlay::Reg, Overlay::FirmUpdate, Overlay::Settings, Overlay::RegOK, Overlay::RegFault,
+                      Overlay::Update}) {
+      overlays_.erase(o);
+    }
+    events_.push_back("hide overlays");
+  }
+  void CloseOverlay(Overlay overlay) override {
+    std::lock_guard<std::mutex> g(lock_);
+    overlays_.erase(overlay);
+    events_.push_back("close " + Name(overlay));
+  }
+  void SetCaption(const std::string& text) override {
+    std::lock_guard<std::mutex> g(lock_);
+    caption_ = text;
+  }
+  void Log(int level, const std::string& text, unsigned code = 0, unsigned indent = 0) override {
+    std::lock_guard<std::mutex> g(lock_);
+    std::string line;
+    if (FormatLogLine(level, state_.LogLevel, text, code, indent, line)) {
+      lines_.push_back(line);
+      history_.push_back(line);
+    }
+  }
+  void ClearLog() override {
+    std::lock_guard<std::mutex> g(lock_);
+    lines_.clear();
+  }
+  int UpdateModeIndex() override {
+    std::lock_guard<std::mutex> g(lock_);
+    return modeIndex_;
+  }
+  void SetMenuTick(MenuItem item, bool ticked) override {
+    std::lock_guard<std::mutex> g(lock_);
+    ticks_[item] = ticked;
+  }
+  void SyncSettingsPanelIfFocused() override {
+    std::lock_guard<std::mutex> g(lock_);
+    ++settingsSyncs_;
+  }
+  void RefreshSettingsPanel() override {
+    std::lock_guard<std::mutex> g(lock_);
+    ++settingsRefreshes_;
+  }
+  void SettingsBoxChanged() override {
+    std::lock_guard<std::mutex> g(lock_);
+    ++settingsBoxChanges_;
+  }
+  void OnWindowThread(const std::function<void()>& work) override {
+    std::lock_guard<std::mutex> g(lock_);
+    work();
+  }
+
+  // What the test reads.
+  std::string Identity(IdentityBox box) const {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = identity_.find(box);
+    return it == identity_.end() ? std::string() : it->second;
+  }
+  // Enabled / visible state last set, or fallback when the workflow never set it.
+  bool Enabled(Control control, bool fallback = false) const {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = enabled_.find(control);
+    return it == enabled_.end() ? fallback : it->second;
+  }
+  bool Visible(Control control, bool fallback = false) const {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = visible_.find(control);
+    return it == visible_.end() ? fallback : it->second;
+  }
+  bool Ticked(MenuItem item) const {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = ticks_.find(item);
+    return it != ticks_.end() && it->second;
+  }
+  int Product() const { return Read(product_); }
+  bool SecondTarget() const { return Read(secondTarget_); }
+  std::string Connection() const { return Read(connection_); }
+  int ConnectionColour() const { return Read(connectionColour_); }
+  std::vector<bool> BusyLights() const { return Read(busyLights_); }
+  int StatusInterval() const { return Read(statusInterval_); }
+  bool ProgressShown() const { return Read(progressShown_); }
+  std::vector<int> ProgressHistory() const { return Read(progressHistory_); }
+  bool OverlayShown(Overlay overlay) const {
+    std::lock_guard<std::mutex> g(lock_);
+    return overlays_.count(overlay) != 0;
+  }
+  std::vector<std::string> Events() const { return Read(events_); }
+  std::string Caption() const { return Read(caption_); }
+  // The log as it stands, and every line ever logged (emptying the log does not touch the history).
+  std::vector<std::string> Lines() const { return Read(lines_); }
+  std::vector<std::string> History() const { return Read(history_); }
+  // Whether the history holds the lines in this order (others may stand between them).
+  bool HistoryHasInOrder(const std::vector<std::string>& wanted) const {
+    std::lock_guard<std::mutex> g(lock_);
+    size_t next = 0;
+    for (const std::string& line : history_) {
+      if (next < wanted.size() && line == wanted[next]) ++next;
+    }
+    return next == wanted.size();
+  }
+  // The next SetIdentityText throws, as a window fault in the middle of the callback.
+  void ThrowOnNextIdentity() {
+    std::lock_guard<std::mutex> g(lock_);
+    throwOnIdentity_ = true;
+  }
+  int SettingsSyncs() const { return Read(settingsSyncs_); }
+  int SettingsRefreshes() const { return Read(settingsRefreshes_); }
+  int SettingsBoxChanges() const { return Read(settingsBoxChanges_); }
+
+  // How often the log holds exactly line.
+  int Count(const std::string& line) const {
+    std::lock_guard<std::mutex> g(lock_);
+    return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));
+  }
+  bool Has(const std::string& line) const { return Count(line) > 0; }
+
+  void SetUpdateModeIndex(int index) {
+    std::lock_guard<std::mutex> g(lock_);
+    modeIndex_ = index;
+  }
+  void ClearRecord() {
+    std::lock_guard<std::mutex> g(lock_);
+    lines_.clear();
+    history_.clear();
+    events_.clear();
+    progressHistory_.clear();
+    busyLights_.clear();
+  }
+
+  static std::string Name(Overlay overlay) {
+    switch (overlay) {
+      case Overlay::Update:
+        return "pUpdate";
+      case Overlay::FirmUpdate:
+        return "pFirmUpdate";
+      case Overlay::Reg:
+        return "pReg";
+      case Overlay::RegOK:
+        return "pRegOK";
+      case Overlay::RegFault:
+        return "pRegFault";
+      case Overlay::Settings:
+        return "pSettings";
+    }
+    return "?";
+  }
+
+ private:
+  template <typename T>
+  T Read(const T& field) const {
+    std::lock_guard<std::mutex> g(lock_);
+    return field;
+  }
+
+  const WindowState& state_;
+  mutable std::mutex lock_;
+  std::map<IdentityBox, std::string> identity_;
+  std::map<Control, bool> enabled_;
+  std::map<Control, bool> visible_;
+  std::map<MenuItem, bool> ticks_;
+  int product_ = -1;
+  bool secondTarget_ = false;
+  std::string connection_;
+  int connectionColour_ = 0;
+  std::vector<bool> busyLights_;
+  int statusInterval_ = 0;
+  bool progressShown_ = false;
+  int progress_ = 0;
+  std::vector<int> progressHistory_;
+  bool sweep_ = false;
+  std::set<Overlay> overlays_;
+  std::vector<std::string> events_;
+  std::string caption_;
+  std::vector<std::string> lines_;
+  std::vector<std::string> history_;
+  bool throwOnIdentity_ = false;
+  int modeIndex_ = 0;
+  int settingsSyncs_ = 0;
+  int settingsRefreshes_ = 0;
+  int settingsBoxChanges_ = 0;
+};
+
+}  // namespace workflow::test
