@@ -61,8 +61,9 @@ void DeveloperCommands::LoadFirmware() {
   }
   ctx_.State.EventsEnabled = 1;
   box.SetTarget(0);
-  StartDeviceOperation(box, boxlink::OpProgram);
+  // Shown first: the operation's worker hides the bar when it ends, which may be before the start returns.
   w.ShowProgress(true);
+  if (StartDeviceOperation(box, boxlink::OpProgram) != 0) w.ShowProgress(false);
 }
 
 void DeveloperCommands::ToggleVirtualMode() {

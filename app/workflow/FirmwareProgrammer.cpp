@@ -151,11 +151,14 @@ int FirmwareProgrammer::ProgramFirmwarePart(int target, const std::string& fileN
     ctx_.Window.Log(1, "Error: Firmware u[]");
     return kPartTargetBusyAgain;
   }
+  // The bar is shown before the operation starts: its worker may end it (and hide the bar) before
+  // this call returns.
+  ctx_.Window.ShowProgress(true);
   if (StartDeviceOperation(box, boxlink::OpProgram) != 0) {
+    ctx_.Window.ShowProgress(false);
     LogMessageId(ctx_.Window, 1, kMessageReadError);
     return kPartNotStarted;
   }
-  ctx_.Window.ShowProgress(true);
   return 0;
 }
 
