@@ -291,6 +291,12 @@ void DeviceHandling::HandleEvent(int32_t kind, int32_t code, int32_t op, const s
       LogMessageId(w, 3, kMessageFactoryRestored);
       ResetClusterSettings();
       break;
+    case boxlink::OpReset:
+      // The box restarts in its boot loader and enumerates anew (from application mode, in update
+      // mode): the polling timer finds it and reads it as a new connection.
+      EndOperation();
+      SetConnectionState(kStateDisconnected);
+      return;
     default:
       break;
   }

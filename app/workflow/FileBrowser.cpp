@@ -96,7 +96,7 @@ void FileBrowser::UpdateModeChanged(int index) {
 }
 
 void FileBrowser::UpdateClick() {
-  if (device_.IsDeviceBusy()) return;
+  if (device_.IsDeviceBusy() || transferring_) return;
   if (boxlink::ApplicationMode == 1) {
     if (platform::dialogs::Current().AskYesNo(kApplicationModeCaption, kApplicationModeText,
                                               platform::dialogs::Icon::Information)) {
@@ -167,12 +167,14 @@ void FileBrowser::ServerRoad() {
 }
 
 void FileBrowser::FileSelectionChanged() {
+  if (transferring_) return;
   const NivexClient::FileInfo* entry = list_.At(ctx_.Window.SelectedFileRow());
   ctx_.Window.SetEnabled(Control::SelectFirmware, entry != nullptr);
   if (entry) ctx_.Window.SetButtonCaption(Control::SelectFirmware, ServerFileList::SelectCaption(*entry));
 }
 
 void FileBrowser::FileListDoubleClick() {
+  if (transferring_) return;
   if (!list_.At(ctx_.Window.SelectedFileRow())) return;
   ctx_.Window.SetEnabled(Control::SelectFirmware, false);
   SelectFirmwareClick();
@@ -181,6 +183,10 @@ void FileBrowser::FileListDoubleClick() {
 
 void FileBrowser::SelectFirmwareClick() {
   WindowPort& w = ctx_.Window;
+  if (transferring_) {
+    w.Log(2, kServerBusy);
+    return;
+  }
   const int row = w.SelectedFileRow();
   if (row < 0) return;
   ctx_.Box.GetOptions(&ctx_.State.FormOptions);
@@ -251,6 +257,7 @@ int FileBrowser::Download(const NivexClient::FileInfo& entry, const std::string&
     w.PumpEvents();
   };
   LockBrowser(true);
+  transferring_ = true;
   int result;
   if (target.empty()) {
     result =
@@ -259,6 +266,7 @@ int FileBrowser::Download(const NivexClient::FileInfo& entry, const std::string&
     result =
         NivexClient::DownloadServerFile(NivexClient::CmdGetFileToFile, target, &progress, false, nullptr);
   }
+  transferring_ = false;
   LockBrowser(false);
   if (result != 0 || !target.empty()) return result;
   // The memory road takes whatever arrived: the server's refusal or a body cut short is no package.

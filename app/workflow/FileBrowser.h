@@ -61,6 +61,8 @@ class FileBrowser {
 
   std::string fileName_;
   ServerFileList list_;
+  // A download runs: the browser's handlers wait for it (timers may run them while it pumps events).
+  bool transferring_ = false;
 };
 
 }  // namespace workflow
