@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "app/tables/ToolVersion.h"
 #include "app/workflow/ServerGate.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
@@ -99,15 +100,15 @@ void ToolVersionCheck::Run() {
     LogMessageId(w, 1, kMessageServerError, static_cast<unsigned>(result));
     return;
   }
-  w.Log(3, std::string("Updater version: ") + kToolVersionText);
-  const UpdaterVersion own = ParseUpdaterVersion(kToolVersionText);
+  w.Log(3, std::string("Updater version: ") + kToolVersion);
+  const UpdaterVersion own = ParseUpdaterVersion(kToolVersion);
   const UpdaterVersion latest = LatestListedVersion(answer);
   s.LatestUpdaterVersion = VersionText(latest);
   w.Log(3, "Latest version:  " + s.LatestUpdaterVersion);
   if (latest > own) {
     w.Log(3, "");
     LogMessageId(w, 2, kMessageOutOfDate);
-    w.SetCaption(std::string(" Corvane Updater v") + kToolVersionText +
+    w.SetCaption(std::string(" ") + kApplicationTitle + " v" + kToolVersion +
                  " ****** VERSION OUT OF DATE, PLEASE DOWNLOAD UPDATER SOFTWARE v" + s.LatestUpdaterVersion +
                  " ******");
     s.UpdaterOutOfDate = 1;

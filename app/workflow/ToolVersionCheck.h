@@ -13,8 +13,6 @@ namespace workflow {
 
 class ServerGate;
 
-// The running tool's version.
-inline constexpr const char* kToolVersionText = "2.2.1";
 // The self-update archives are named this prefix + "major.minor.patch" + ".zip".
 inline constexpr const char* kArchivePrefix = "Corvane_Updater_Online_v";
 
