@@ -93,10 +93,11 @@ TBLXF::~TBLXF() {
   // over returns at once; its operation is let finish before the workflows it uses go.
   WithdrawWindow();
   CloseUiHandOver();
-  device_->Attach(nullptr, nullptr);
   while (UnitBootLoader != nullptr && UnitBootLoader->IsWorkerRunning()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  // The server workflows go before the device handling that calls them.
+  device_->Attach(nullptr, nullptr);
   platform::shell::RemovePrivateFolder(partFolder_);
   if (FormInstance == this) FormInstance = nullptr;
 }

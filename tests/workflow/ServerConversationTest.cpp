@@ -106,6 +106,16 @@ TEST_F(ServerConversationTest, AnUnknownBoxRegistersItsOwnerAndIsKnownAtTheNextS
   EXPECT_EQ(ServerSaw("REGISTER"), 1);
 }
 
+TEST_F(ServerConversationTest, ARegistrationTheServerNeverAnswersKeepsTheFormOpen) {
+  ConnectBox(4712);
+  server_->SetFault(ServerFault::Stall, "REGISTER");
+  conversation_->SendRegistration({"New Owner", "new.owner@example.com", "secret-1", 3});
+  EXPECT_EQ(window_.History().back(), Message(31) + " [42]");
+  EXPECT_TRUE(window_.OverlayShown(Overlay::Reg));
+  EXPECT_FALSE(window_.OverlayShown(Overlay::RegFault));
+  EXPECT_EQ(NivexClient::DeviceAuthorised, 0);
+}
+
 TEST_F(ServerConversationTest, TheDemoOwnersEMailWithAWrongPasswordIsAlreadyRegistered) {
   ConnectBox(4712);
   window_.SetRegistrationForm({"Someone", "demo.owner@example.com", "not-the-password", 70});
