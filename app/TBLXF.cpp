@@ -29,6 +29,10 @@
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/FileBrowser.h"
 #include "app/workflow/FirmwareProgrammer.h"
+#include "app/workflow/SelfUpdate.h"
+#include "app/workflow/ServerConversation.h"
+#include "app/workflow/ServerGate.h"
+#include "app/workflow/ToolVersionCheck.h"
 #include "app/workflow/WindowColors.h"
 #include "boxlink/BootLoader.h"
 #include "platform/shell/PrivateFolder.h"
@@ -58,6 +62,7 @@ TBLXF::TBLXF(QWidget* owner)
   device_ = std::make_unique<workflow::DeviceHandling>(context, *programmer_);
   browser_ = std::make_unique<workflow::FileBrowser>(context, *device_, *programmer_);
   developer_ = std::make_unique<workflow::DeveloperCommands>(context, *device_);
+  CreateServerWorkflows(context);
   OpenUiHandOver();
 
   // The frame is drawn first so that the main panel covers all of it but its right and bottom edges.
@@ -91,6 +96,8 @@ TBLXF::~TBLXF() {
   while (UnitBootLoader != nullptr && UnitBootLoader->IsWorkerRunning()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  // The server workflows go before the device handling that calls them.
+  device_->Attach(nullptr, nullptr);
   platform::shell::RemovePrivateFolder(partFolder_);
   if (FormInstance == this) FormInstance = nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include "app/FileDialog.h"
 #include "app/workflow/WindowState.h"
+#include "app/workflow/WorkflowContext.h"
 
 class OverlayPanel;
 class ShapeWidget;
@@ -29,6 +30,10 @@ class DeveloperCommands;
 class DeviceHandling;
 class FileBrowser;
 class FirmwareProgrammer;
+class SelfUpdate;
+class ServerConversation;
+class ServerGate;
+class ToolVersionCheck;
 class WindowPort;
 }  // namespace workflow
 
@@ -132,6 +137,17 @@ class TBLXF : public QWidget {
   // ProgressBar's spare mark: set while the workflow sweeps the bar up, so that the status timer
   // leaves it alone.
   bool ProgressSweepTag = false;
+
+  // The server in the window: registration, the server's file browser, the self-update's quit.
+  void btSendRegClick(QObject* sender);
+  void lvListFWChange(QObject* sender);
+  void lvListFWDblClick(QObject* sender);
+  void btSelectFirmwareClick(QObject* sender);
+  // Ends the program after the self-update started the new one (the message loop closes).
+  void QuitRequested();
+  bool QuitWasRequested() const { return quitRequested_; }
+  workflow::ServerConversation& Server() { return *server_; }
+  workflow::SelfUpdate& Updater() { return *selfUpdate_; }
 
   // Close commands of the registration and update overlays.
   void btRegCancelClick(QObject* sender);
@@ -272,12 +288,21 @@ class TBLXF : public QWidget {
   void BuildOpsMenu();
   OverlayPanel* AddOverlay(const char* name, const QString& caption, int width, int height);
   void ConnectHandlers();
+  void ConnectServerHandlers();
+  void CreateServerWorkflows(const workflow::WorkflowContext& context);
 
   std::unique_ptr<workflow::WindowPort> port_;
   std::unique_ptr<workflow::FirmwareProgrammer> programmer_;
   std::unique_ptr<workflow::DeviceHandling> device_;
   std::unique_ptr<workflow::FileBrowser> browser_;
   std::unique_ptr<workflow::DeveloperCommands> developer_;
+  // The server side: one command at a time, the version check, authentication and registration, the
+  // self-update (TBLXFServerHandlers.cpp).
+  std::unique_ptr<workflow::ServerGate> serverGate_;
+  std::unique_ptr<workflow::ToolVersionCheck> versionCheck_;
+  std::unique_ptr<workflow::ServerConversation> server_;
+  std::unique_ptr<workflow::SelfUpdate> selfUpdate_;
+  bool quitRequested_ = false;
   bool closePending_ = false;
   std::string partFolder_;  // the run's private folder of the firmware-part files
 };

@@ -22,6 +22,7 @@ void TBLXF::ConnectHandlers() {
   // Only a change the user makes: the window's own filling of the list raises nothing.
   connect(cb_Update_Mode, &QComboBox::activated, this, [this] { cb_Update_ModeChange(cb_Update_Mode); });
   Panel8->installEventFilter(this);
+  ConnectServerHandlers();
 
   const std::pair<QAction*, void (TBLXF::*)(QObject*)> items[] = {
       {Read1, &TBLXF::Read1Click},

@@ -47,10 +47,14 @@ void TBLXF::BuildFirmwarePanels() {
   lvListFW->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lvListFW->header()->setSectionsClickable(false);
   lvListFW->setAlternatingRowColors(true);
+
   lvListFW->setStyleSheet(
       QStringLiteral("QTreeView::item { border-bottom: 1px solid #D0D0D0; "
-                     "border-right: 1px solid #D0D0D0; }"));
-  btSelectFirmware = Button("btSelectFirmware", QStringLiteral("Update"), pFirmUpdate, 228, 284);
+                     "border-right: 1px solid #D0D0D0; }"
+                     // The chosen entry stays clearly marked while the focus is on the buttons.
+                     "QTreeView::item:selected { background: #3D6FB6; color: white; }"));
+  // Wide enough for its longest caption, "Update firmware".
+  btSelectFirmware = Button("btSelectFirmware", QStringLiteral("Update"), pFirmUpdate, 196, 284, 120);
   btFirmUpdateCancel = Button("btFirmUpdateCancel", QStringLiteral("Cancel"), pFirmUpdate, 322, 284);
   connect(btFirmUpdateCancel, &QPushButton::clicked, this,
           [this] { btFirmUpdateCancelClick(btFirmUpdateCancel); });

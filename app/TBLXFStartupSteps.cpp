@@ -7,6 +7,7 @@
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
 #include "app/workflow/DeviceHandling.h"
+#include "app/workflow/ToolVersionCheck.h"
 #include "boxlink/BootLoader.h"
 #include "platform/install/InstallationSettings.h"
 #include "serverclient/ClientRandom.h"
@@ -68,5 +69,7 @@ void TBLXF::ConfigureBootLoader() {
                               static_cast<int32_t>(installation.BoxWriteKey.size()));
 }
 
-// Open: the UPDATERLIST check of the tool's version (it lands with the self-update).
-void TBLXF::CheckToolVersion() {}
+// A listed version that does not convert ends the creation handler here (the exception box shows it).
+void TBLXF::CheckToolVersion() {
+  versionCheck_->Run();
+}

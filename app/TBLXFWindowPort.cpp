@@ -1,7 +1,9 @@
 #include "app/TBLXFWindowPort.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "app/TBLXF.h"
 #include "app/UiHandOver.h"
@@ -74,6 +77,14 @@ QWidget* ControlWidget(TBLXF& f, Control control) {
       return f.gPanel;
     case Control::ConnectTimer:
       return nullptr;
+    case Control::SelectFirmware:
+      return f.btSelectFirmware;
+    case Control::BrowserList:
+      return f.lvListFW;
+    case Control::BrowserCancel:
+      return f.btFirmUpdateCancel;
+    case Control::UpdateMode:
+      return f.cb_Update_Mode;
   }
   return nullptr;
 }
@@ -146,6 +157,8 @@ void TBLXFWindowPort::SetEnabled(Control control, bool enabled) {
       return;
     }
     if (QWidget* widget = ControlWidget(f, control)) widget->setEnabled(enabled);
+    // The overlay's close box cancels as its button does.
+    if (control == Control::BrowserCancel) f.pFirmUpdate->CloseBox()->setEnabled(enabled);
   });
 }
 
@@ -274,4 +287,78 @@ void TBLXFWindowPort::SettingsBoxChanged() {
 
 void TBLXFWindowPort::OnWindowThread(const std::function<void()>& work) {
   WithForm([&](TBLXF&) { work(); });
+}
+
+workflow::RegistrationForm TBLXFWindowPort::ReadRegistrationForm() {
+  workflow::RegistrationForm form;
+  WithForm([&](TBLXF& f) {
+    // The 8-bit form: a character beyond Latin-1 becomes '?', which the form's checks refuse.
+    form.Name = f.edRegName->text().toLatin1().toStdString();
+    form.EMail = f.edRegeMail->text().toLatin1().toStdString();
+    form.Password = f.edRegPassword->text().toLatin1().toStdString();
+    form.CountryIndex = f.cbCountries->currentIndex();
+  });
+  return form;
+}
+
+void TBLXFWindowPort::SetOverlayText(Overlay overlay, const std::string& text) {
+  WithForm([&](TBLXF& f) {
+    QPlainTextEdit* memo = overlay == Overlay::RegOK      ? f.mmRegOkMsg
+                           : overlay == Overlay::RegFault ? f.mmRegFaultMsg
+                                                          : nullptr;
+    if (memo) memo->setPlainText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  });
+}
+
+void TBLXFWindowPort::SetFileList(const std::vector<workflow::FileListRow>& rows) {
+  WithForm([&](TBLXF& f) {
+    f.lvListFW->clear();
+    for (const workflow::FileListRow& row : rows) {
+      auto* item = new QTreeWidgetItem(f.lvListFW);
+      // Server texts are 8-bit; Latin-1 keeps every byte.
+      item->setText(0, QString::fromLatin1(row.Name.data(), qsizetype(row.Name.size())));
+      item->setText(1, QString::fromLatin1(row.Size.data(), qsizetype(row.Size.size())));
+      const int icon = row.Icon == workflow::FileIcon::File     ? 0
+                       : row.Icon == workflow::FileIcon::Folder ? 1
+                                                                : 2;
+      if (icon < f.Icons.size()) item->setIcon(0, f.Icons[icon]);
+    }
+    if (!rows.empty()) {
+      f.lvListFW->setColumnWidth(0, 270);
+      f.lvListFW->setColumnWidth(1, 80);
+    }
+  });
+}
+
+int TBLXFWindowPort::SelectedFileRow() {
+  int row = -1;
+  WithForm([&](TBLXF& f) {
+    const QList<QTreeWidgetItem*> selected = f.lvListFW->selectedItems();
+    row = selected.isEmpty() ? -1 : f.lvListFW->indexOfTopLevelItem(selected.first());
+  });
+  return row;
+}
+
+void TBLXFWindowPort::SetBrowserPath(const std::string& path) {
+  WithForm(
+      [&](TBLXF& f) { f.txBrowserPath->setText(QString::fromLatin1(path.data(), qsizetype(path.size()))); });
+}
+
+void TBLXFWindowPort::SetButtonCaption(Control control, const std::string& caption) {
+  WithForm([&](TBLXF& f) {
+    if (auto* button = qobject_cast<QPushButton*>(ControlWidget(f, control)))
+      button->setText(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
+  });
+}
+
+void TBLXFWindowPort::SetProgressMaximum(int maximum) {
+  WithForm([&](TBLXF& f) { f.ProgressBar->setRange(0, maximum); });
+}
+
+void TBLXFWindowPort::PumpEvents() {
+  WithForm([&](TBLXF&) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
+
+void TBLXFWindowPort::Quit() {
+  WithForm([&](TBLXF& f) { f.QuitRequested(); });
 }

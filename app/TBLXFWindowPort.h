@@ -39,6 +39,15 @@ class TBLXFWindowPort final : public workflow::WindowPort {
   void RefreshSettingsPanel() override;
   void SettingsBoxChanged() override;
   void OnWindowThread(const std::function<void()>& work) override;
+  workflow::RegistrationForm ReadRegistrationForm() override;
+  void SetOverlayText(workflow::Overlay overlay, const std::string& text) override;
+  void SetFileList(const std::vector<workflow::FileListRow>& rows) override;
+  int SelectedFileRow() override;
+  void SetBrowserPath(const std::string& path) override;
+  void SetButtonCaption(workflow::Control control, const std::string& caption) override;
+  void SetProgressMaximum(int maximum) override;
+  void PumpEvents() override;
+  void Quit() override;
 
  private:
   // Runs work with the window on the UI thread, if the window still exists.

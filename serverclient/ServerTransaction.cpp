@@ -128,8 +128,9 @@ int HttpRoad(const std::string& request, MemoryStream* answer, stProgress* progr
     }
     return TransactionOk;
   }
-  // Without unpacking a failed post is not reported: the caller's parser sees what arrived.
-  http->Post(url, body, *answer);
+  // Without unpacking a failed post is not reported, but what had arrived of it is no answer: a body
+  // cut off mid-transfer must never reach a caller as if it were whole.
+  if (http->Post(url, body, *answer) != platform::http::HttpOk) answer->clear();
   return TransactionOk;
 }
 

@@ -9,6 +9,8 @@
 #include "app/tables/ToolVersion.h"
 #include "app/workflow/FirmwareProgrammer.h"
 #include "app/workflow/IdentityChecks.h"
+#include "app/workflow/SelfUpdate.h"
+#include "app/workflow/ServerConversation.h"
 #include "app/workflow/WindowColors.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
@@ -75,12 +77,17 @@ void DeviceHandling::SetConnectionState(int state) {
     default:
       break;
   }
+  // The server road belongs to the box that was authenticated; a box swapped in starts without it.
+  NivexClient::DeviceAuthorised = 0;
+  NivexClient::DeviceBlacklisted = 0;
   if (!s.IsConnected) return;
   s.IsConnected = 0;
   w.SelectProduct(-1);
   ProductsClick(false);
   w.HideOverlays();
   w.SetEnabled(Control::MainPanel, true);
+  // A blocked box disabled Reconnect; the next box may use it.
+  w.SetEnabled(Control::Connect, true);
   for (IdentityBox box : {IdentityBox::ProductCode, IdentityBox::Serial, IdentityBox::Date,
                           IdentityBox::Reseller, IdentityBox::FwVersion1, IdentityBox::FwVersion2,
                           IdentityBox::HwVersion1, IdentityBox::HwVersion2, IdentityBox::FwType}) {
@@ -145,10 +152,18 @@ void DeviceHandling::StatusTimerTick() {
     w.SetEnabled(Control::ClusterType, true);
   }
   w.ShowSecondTarget(IsTwoTargetBox(info.ProductCode));
-  if (s.UpdaterOutOfDate && !s.UpdatePromptShown) {
+  if (s.UpdaterOutOfDate && !s.UpdatePromptShown && !IsDeviceBusy()) {
     s.UpdatePromptShown = 1;
     OfferSelfUpdate();
   }
+}
+
+void DeviceHandling::AuthenticateDevice() {
+  if (server_) server_->AuthenticateDevice();
+}
+
+void DeviceHandling::OfferSelfUpdate() {
+  if (selfUpdate_) selfUpdate_->Offer();
 }
 
 void DeviceHandling::ReconnectClick() {
@@ -276,6 +291,12 @@ void DeviceHandling::HandleEvent(int32_t kind, int32_t code, int32_t op, const s
       LogMessageId(w, 3, kMessageFactoryRestored);
       ResetClusterSettings();
       break;
+    case boxlink::OpReset:
+      // The box restarts in its boot loader and enumerates anew (from application mode, in update
+      // mode): the polling timer finds it and reads it as a new connection.
+      EndOperation();
+      SetConnectionState(kStateDisconnected);
+      return;
     default:
       break;
   }

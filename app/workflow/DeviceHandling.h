@@ -18,6 +18,8 @@ struct BootLoaderField;
 namespace workflow {
 
 class FirmwareProgrammer;
+class SelfUpdate;
+class ServerConversation;
 
 // Arguments of SetConnectionState.
 constexpr int kStateDisconnected = 0;
@@ -62,12 +64,20 @@ class DeviceHandling {
   // settings back to their defaults, and the settings panel refreshed.
   virtual void ResetClusterSettings();
 
-  // Hooks that the server conversation and the self-update fill.
+  // The server conversation and the self-update that the hooks below call; either may be null (then
+  // the hook does nothing). Both must outlive this object or be detached first.
+  void Attach(ServerConversation* server, SelfUpdate* selfUpdate) {
+    server_ = server;
+    selfUpdate_ = selfUpdate;
+  }
+  ServerConversation* Server() const { return server_; }
+
   // Authenticates the box with the update server (after its first read in server mode, and when the
   // selector is switched to the server).
-  virtual void AuthenticateDevice() {}
-  // Offers the self-update, once per run, when the tool is out of date.
-  virtual void OfferSelfUpdate() {}
+  virtual void AuthenticateDevice();
+  // Offers the self-update, once per run, when the tool is out of date (the status timer asks only
+  // while no box operation runs).
+  virtual void OfferSelfUpdate();
 
  protected:
   WorkflowContext ctx_;
@@ -82,6 +92,8 @@ class DeviceHandling {
   int StartRead(int op);
 
   FirmwareProgrammer& programmer_;
+  ServerConversation* server_ = nullptr;
+  SelfUpdate* selfUpdate_ = nullptr;
 };
 
 }  // namespace workflow

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // What the window's workflows do to the window, as one small interface: the window implements it with
 // its controls, tests with a recording stand-in. The workflows never touch a control otherwise.
@@ -24,6 +25,11 @@ enum class Control {
   OpsButton,     // btOps
   MainPanel,     // gPanel
   ConnectTimer,  // tmConnect (enabled = running)
+  // The server's file browser and the update-mode selector.
+  SelectFirmware,  // btSelectFirmware
+  BrowserList,     // lvListFW
+  BrowserCancel,   // "Cancel" of pFirmUpdate and its close box
+  UpdateMode,      // cb_Update_Mode
 };
 
 // The read-only identity boxes of the main panel.
@@ -41,6 +47,25 @@ enum class IdentityBox {
 
 // The overlays the workflows open and close (always over the main panel).
 enum class Overlay { Update, FirmUpdate, Reg, RegOK, RegFault, Settings };
+
+// The picture of a row of the server's file list.
+enum class FileIcon { Folder, File, Link };
+
+// One row of the server's file list: the entry's name, its size text (shown for files only) and picture.
+struct FileListRow {
+  std::string Name;
+  std::string Size;
+  FileIcon Icon = FileIcon::File;
+};
+
+// What the registration form holds: the three texts in their 8-bit form (a character outside it
+// becomes '?', which no check lets through) and the country list's index (-1 none).
+struct RegistrationForm {
+  std::string Name;
+  std::string EMail;
+  std::string Password;
+  int CountryIndex = -1;
+};
 
 // Ticks of the developer menu.
 enum class MenuItem { VirtualMode, Debug, Crypt, DebugMode };
@@ -101,6 +126,24 @@ class WindowPort {
   virtual void SyncSettingsPanelIfFocused() = 0;
   virtual void RefreshSettingsPanel() = 0;
   virtual void SettingsBoxChanged() = 0;
+
+  // The registration form's contents, and the message text of a result overlay (RegOK, RegFault).
+  virtual RegistrationForm ReadRegistrationForm() = 0;
+  virtual void SetOverlayText(Overlay overlay, const std::string& text) = 0;
+
+  // The server's file browser: the rows of the list (replacing all), the selected row (-1 none), the
+  // path box, and a button's caption (SelectFirmware).
+  virtual void SetFileList(const std::vector<FileListRow>& rows) = 0;
+  virtual int SelectedFileRow() = 0;
+  virtual void SetBrowserPath(const std::string& path) = 0;
+  virtual void SetButtonCaption(Control control, const std::string& caption) = 0;
+  // The progress bar's maximum (100 unless a download sets the file's size).
+  virtual void SetProgressMaximum(int maximum) = 0;
+  // Lets the window repaint and run its timers while the UI thread is busy with a download; user input
+  // (clicks, keys) waits until the download has ended. UI thread only.
+  virtual void PumpEvents() = 0;
+  // Ends the program: the message loop closes and the window goes as on a normal close.
+  virtual void Quit() = 0;
 
   // Runs work where the window's data lives (the UI thread), for the records that the window and the
   // workflows share (DeviceInfo); returns when it is done, or at once without running it when the

@@ -66,6 +66,15 @@ class StopwatchWindow : public workflow::WindowPort {
   void RefreshSettingsPanel() override {}
   void SettingsBoxChanged() override {}
   void OnWindowThread(const std::function<void()>& work) override { work(); }
+  workflow::RegistrationForm ReadRegistrationForm() override { return {}; }
+  void SetOverlayText(workflow::Overlay, const std::string&) override {}
+  void SetFileList(const std::vector<workflow::FileListRow>&) override {}
+  int SelectedFileRow() override { return -1; }
+  void SetBrowserPath(const std::string&) override {}
+  void SetButtonCaption(workflow::Control, const std::string&) override {}
+  void SetProgressMaximum(int) override {}
+  void PumpEvents() override {}
+  void Quit() override {}
 };
 
 void BM_PlugInToIdentityShown(benchmark::State& state) {

@@ -1,9 +1,12 @@
-// Start-up, two ways. Whole process: from starting the program (its own entry, with a probe linked in
-// that reports the first exposed window) to its window shown, as a ratio to an empty Qt window of the
-// same size started the same way in the same run, in alternating order. In process: from the start of
-// the window's unit to the main window shown (the tables, the window's construction with all its
-// controls and pictures, its creation handler, and showing it until the platform reports it exposed),
-// repeated in one warm process. Runs offscreen unless a platform is chosen.
+// Start-up, two ways, with the tool's version check against a development update server that this
+// benchmark runs (in-process, on an ephemeral port, on the demo data). Whole process: from starting the
+// program (its own entry, with a probe linked in that reports the first exposed window and points the
+// program at the benchmark's server) to its window shown, as a ratio to an empty Qt window of the same
+// size started the same way in the same run, in alternating order. In process: from the start of the
+// window's unit to the main window shown (the tables, the window's construction with all its controls
+// and pictures, its creation handler with the version check, and showing it until the platform reports
+// it exposed), repeated in one warm process. Each run checks that the version check got its answer.
+// Runs offscreen unless a platform is chosen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,11 +22,33 @@
 #include "app/WindowGlobals.h"
 #include "app/tables/StaticTables.h"
 #include "bench/support/ChildProcess.h"
+#include "devtools/update-server/UpdateServer.h"
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/install/InstallationSettings.h"
+#include "serverclient/ServerClientTiming.h"
 
 namespace {
 
+// The development server on the demo data, shared by the benchmarks of this run.
+uint16_t ServerPort() {
+  static uint16_t port = [] {
+    boxtool::updateserver::ServerData data;
+    std::string error;
+    if (data.Load(BOXTOOL_UPDATE_SERVER_DATA, error) != boxtool::updateserver::ServerData::Ok)
+      return uint16_t{0};
+    static boxtool::updateserver::UpdateServer server(std::move(data));
+    uint16_t bound = 0;
+    return server.Start(0, bound) == boxtool::updateserver::UpdateServer::Started ? bound : uint16_t{0};
+  }();
+  return port;
+}
+
 void BM_WindowStartToShown(benchmark::State& state) {
+  if (ServerPort() == 0) return state.SkipWithError("no development server");
+  boxtool::InstallationSettings settings = boxtool::BuiltInInstallationSettings();
+  settings.ServerHost = "127.0.0.1";
+  settings.ServerPort = ServerPort();
+  boxtool::SetCurrentInstallationSettings(&settings);
   platform::dialogs::ScriptedDialogs dialogs;
   platform::dialogs::SetCurrent(&dialogs);
   for (auto _ : state) {
@@ -34,12 +59,14 @@ void BM_WindowStartToShown(benchmark::State& state) {
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) state.SkipWithError("window not exposed");
     state.PauseTiming();
+    if (form->State.LatestUpdaterVersion != "2.2.1") state.SkipWithError("the version check got no answer");
     form.reset();
     FreeUnitGlobals();
     QApplication::processEvents();
     state.ResumeTiming();
   }
   platform::dialogs::SetCurrent(nullptr);
+  boxtool::SetCurrentInstallationSettings(nullptr);
 }
 BENCHMARK(BM_WindowStartToShown)->Unit(benchmark::kMillisecond);
 
@@ -62,6 +89,8 @@ double Median(std::vector<double> v) {
 }
 
 void BM_WholeProcessStartToShown(benchmark::State& state) {
+  if (ServerPort() == 0) return state.SkipWithError("no development server");
+  setenv("BOXTOOL_PROBE_SERVER_PORT", std::to_string(ServerPort()).c_str(), 1);
   constexpr int kTurns = 10;
   std::vector<double> ours, empty;
   for (auto _ : state) {

@@ -120,8 +120,7 @@ ServerAnswer CommandProcessor::Handle(const std::string& request, bool fileRoad)
   auto fail = [&](int code, const std::string& text) {
     SetErrorAnswer(answer, code, text);
     const ServerFault f = FaultFor(answer.Command);
-    if (f == ServerFault::ShortBody || f == ServerFault::EarlyClose || f == ServerFault::Stall)
-      answer.TransportFault = f;
+    if (IsTransportFault(f)) answer.TransportFault = f;
     return answer;
   };
   if (request.empty()) return fail(kEmptyRequest, "Empty request");
@@ -166,7 +165,7 @@ ServerAnswer CommandProcessor::Dispatch(const Request& req, bool fileRoad, bool 
   } else if (req.Command == "SEARCH") {
     answer = Search(req, id);
   } else if (req.Command == "UPDATERLIST") {
-    answer = UpdaterList(req, id);
+    answer = UpdaterList(req, id, fault);
   } else if (req.Command == "GETFILE") {
     answer = GetFile(req, fileRoad);
     envelopeAllowed = false;  // files never travel in the envelope
@@ -192,8 +191,7 @@ ServerAnswer CommandProcessor::Dispatch(const Request& req, bool fileRoad, bool 
       answer.ContentType = "application/octet-stream";
     }
   }
-  if (fault == ServerFault::ShortBody || fault == ServerFault::EarlyClose || fault == ServerFault::Stall)
-    answer.TransportFault = fault;
+  if (IsTransportFault(fault)) answer.TransportFault = fault;
   return answer;
 }
 
@@ -327,7 +325,7 @@ ServerAnswer CommandProcessor::Search(const Request& req, const std::string& id)
   return a;
 }
 
-ServerAnswer CommandProcessor::UpdaterList(const Request& req, const std::string& id) {
+ServerAnswer CommandProcessor::UpdaterList(const Request& req, const std::string& id, ServerFault fault) {
   // Needs no server key: the tool asks before any box is authenticated.
   ServerAnswer a;
   std::string files;
@@ -336,6 +334,8 @@ ServerAnswer CommandProcessor::UpdaterList(const Request& req, const std::string
     const std::string size = probe ? std::to_string(static_cast<long long>(probe.tellg())) : "0";
     files += FileElement(ServerData::ArchiveName(v), size, "U" + v, "10", "0", "UPDATER");
   }
+  if (fault == ServerFault::BadVersionName)
+    files += FileElement(ServerData::ArchiveName("2.x.0"), "0", "U2.x.0", "10", "0", "UPDATER");
   a.Body = ListDocument(id, req.Attr("serverkey"), "UPDATER", files);
   return a;
 }
@@ -359,7 +359,10 @@ ServerAnswer CommandProcessor::GetFile(const Request& req, bool fileRoad) {
   const EntryRecord* file = data_.FindFile(req.Attr("fileid"));
   if (!file || !data_.FolderVisible(file->FolderId, s.Product))
     return refuse(kFileNotFound, "File not found");
-  auto opened = std::make_shared<const OpenFile>(data_.FilePath(*file), kMaxFileBytes);
+  // Only what really lies below files/: a link in the data folder that leads elsewhere is not served.
+  std::string real;
+  if (!data_.BelowFiles(data_.FilePath(*file), real)) return refuse(kFileNotFound, "File not found");
+  auto opened = std::make_shared<const OpenFile>(real, kMaxFileBytes);
   if (!opened->Valid()) return refuse(kFileNotFound, "File not found");
   a.File = std::move(opened);
   return a;

@@ -57,6 +57,9 @@ class CommandProcessor {
   // Sets the misbehaviour for the answers to one command keyword, or to all when command is empty.
   // ServerFault::None ends every fault.
   void SetFault(ServerFault fault, const std::string& command = {});
+  // The fault in force for one command keyword (that keyword's, else the one for all). The archive
+  // GET of the self-update counts as the keyword "ARCHIVE".
+  ServerFault FaultFor(const std::string& command);
 
   const ServerData& Data() const { return data_; }
 
@@ -80,13 +83,12 @@ class CommandProcessor {
   std::string Register(const Request& req, const std::string& id);
   ServerAnswer FileList(const Request& req, const std::string& id);
   ServerAnswer Search(const Request& req, const std::string& id);
-  ServerAnswer UpdaterList(const Request& req, const std::string& id);
+  ServerAnswer UpdaterList(const Request& req, const std::string& id, ServerFault fault);
   ServerAnswer GetFile(const Request& req, bool fileRoad);
 
   // The session of the request's serverkey when it is authorised and names the request's box.
   bool AuthorisedSession(const Request& req, Session& out);
   std::string NewSession(const Session& s);
-  ServerFault FaultFor(const std::string& command);
 
   ServerData data_;
   std::mutex mutex_;                           // guards everything below

@@ -274,6 +274,23 @@ std::string ServerData::ArchiveName(const std::string& version) {
   return "Corvane_Updater_Online_v" + version + ".zip";
 }
 
+bool ServerData::BelowFiles(const std::string& path, std::string& real) const {
+  std::error_code ec;
+  const fs::path root = fs::canonical(fs::path(dir_) / "files", ec);
+  if (ec) return false;
+  const fs::path resolved = fs::canonical(path, ec);
+  if (ec) return false;
+  // Component-wise: "files2/x" is not below "files".
+  auto r = root.begin();
+  auto p = resolved.begin();
+  for (; r != root.end(); ++r, ++p) {
+    if (p == resolved.end() || *p != *r) return false;
+  }
+  if (p == resolved.end()) return false;
+  real = resolved.string();
+  return true;
+}
+
 std::string ServerData::ArchivePath(const std::string& version) const {
   return (fs::path(dir_) / "files" / "UPDATER" / ArchiveName(version)).string();
 }

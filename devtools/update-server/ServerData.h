@@ -83,6 +83,9 @@ class ServerData {
   bool FolderVisible(const std::string& id, const std::string& product) const;
   // Absolute path of a file entry's bytes.
   std::string FilePath(const EntryRecord& file) const;
+  // Whether path, with every link resolved, is a file below the data folder's files/ (which may itself
+  // be reached through links); real gets the resolved path to open. False when it does not exist.
+  bool BelowFiles(const std::string& path, std::string& real) const;
   // "Corvane_Updater_Online_v" + version + ".zip" and where it lies.
   static std::string ArchiveName(const std::string& version);
   std::string ArchivePath(const std::string& version) const;

@@ -14,6 +14,8 @@ bool ParseServerFault(const std::string& text, ServerFault& out) {
       {"short-body", ServerFault::ShortBody},
       {"early-close", ServerFault::EarlyClose},
       {"stall", ServerFault::Stall},
+      {"bad-version-name", ServerFault::BadVersionName},
+      {"slow-body", ServerFault::SlowBody},
   };
   for (const auto& n : kNames) {
     if (text == n.Name) {

@@ -14,10 +14,18 @@ enum class ServerFault {
   ShortBody,       // the answer announces its full length but fewer bytes follow, then the close
   EarlyClose,      // the request is read, then the connection is closed without an answer
   Stall,           // the request is read, then nothing is sent until the stall time has passed
+  BadVersionName,  // the version list also names an archive whose version is no number ("2.x.0")
+  SlowBody,        // the answer's bytes trickle out in small pieces with pauses (a slow download)
 };
 
+// Whether the connection acts the fault out (the answer itself is made as usual).
+inline bool IsTransportFault(ServerFault f) {
+  return f == ServerFault::ShortBody || f == ServerFault::EarlyClose || f == ServerFault::Stall ||
+         f == ServerFault::SlowBody;
+}
+
 // The flag names of the executable: none, error-answer, wrong-id, broken-crc, short-body,
-// early-close, stall. Returns false for any other text.
+// early-close, stall, bad-version-name, slow-body. Returns false for any other text.
 bool ParseServerFault(const std::string& text, ServerFault& out);
 
 }  // namespace boxtool::updateserver

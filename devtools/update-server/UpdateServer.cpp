@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -88,6 +89,17 @@ void UpdateServer::SetStallTime(std::chrono::milliseconds t) {
 void UpdateServer::SetReadTimeout(std::chrono::milliseconds t) {
   std::lock_guard<std::mutex> lock(mutex_);
   readTimeout_ = t;
+}
+
+void UpdateServer::SetRequestDeadline(std::chrono::milliseconds t) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  requestDeadline_ = t;
+}
+
+void UpdateServer::SetSlowBody(size_t pieceBytes, std::chrono::milliseconds pause) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  slowPieceBytes_ = pieceBytes == 0 ? 1 : pieceBytes;
+  slowPause_ = pause;
 }
 
 void UpdateServer::SetLog(std::function<void(const std::string&)> log) {
@@ -191,37 +203,69 @@ void UpdateServer::AcceptLoop() {
       if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) continue;
       return;
     }
-    if (connections_.size() >= kMaxConnections) {
-      ::close(fd);  // too many at once: refuse by closing
+    if (connections_.size() >= kMaxConnections && !EvictSlowestReader()) {
+      ::close(fd);  // every connection is being answered: refuse by closing
       continue;
     }
     connections_.emplace_back();
     Connection* c = &connections_.back();
     c->Fd = fd;
+    c->Since = std::chrono::steady_clock::now();
     c->Thread = std::thread([this, c, fd] { Serve(c, fd); });
   }
 }
 
+bool UpdateServer::EvictSlowestReader() {
+  Connection* slowest = nullptr;
+  for (auto& c : connections_) {
+    if (c.Done || !c.Reading || c.Fd < 0) continue;
+    if (!slowest || c.Since < slowest->Since) slowest = &c;
+  }
+  if (!slowest) return false;
+  // Its thread sees the end of its input, closes and is reaped; the list may hold one extra entry
+  // until then.
+  ::shutdown(slowest->Fd, SHUT_RDWR);
+  slowest->Reading = false;
+  return true;
+}
+
 void UpdateServer::Serve(Connection* c, int fd) {
-  std::chrono::milliseconds readTimeout;
+  std::chrono::milliseconds readTimeout, deadline;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     readTimeout = readTimeout_;
+    deadline = requestDeadline_;
   }
   SetTimeouts(fd, readTimeout);
+  const auto giveUpAt = std::chrono::steady_clock::now() + deadline;
   HttpRequestParser parser;
   HttpRequestParser::Status status = HttpRequestParser::NeedMore;
   bool continueSent = false;
   char buf[16384];
   while (status == HttpRequestParser::NeedMore) {
+    // The whole request has one deadline: a client that sends a byte now and then is given up too.
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(giveUpAt - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      Log("request given up: not complete within the deadline");
+      break;
+    }
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count(), readTimeout.count())));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;  // silent for the read time-out
     const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the peer closed early, timed out, or the server is stopping
+    if (n <= 0) break;  // the peer closed early, or the server is stopping or made room
     status = parser.Feed(buf, static_cast<size_t>(n));
     if (status == HttpRequestParser::NeedMore && parser.ExpectsContinue() && !continueSent) {
       continueSent = true;
       SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
     }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    c->Reading = false;
   }
   if (status != HttpRequestParser::NeedMore) {
     const ServerAnswer answer = Route(parser, status);
@@ -272,20 +316,63 @@ ServerAnswer UpdateServer::Route(const HttpRequestParser& parser, HttpRequestPar
     if (req.Method != "GET") return HttpError(405, "Only GET");
     const std::string name = path.substr(sizeof kUpdaterPrefix - 1);
     for (const auto& v : processor_.Data().ToolVersions()) {
-      if (ServerData::ArchiveName(v) != name) continue;
-      ServerAnswer a;
-      a.ContentType = "application/zip";
-      auto archive = std::make_shared<const OpenFile>(processor_.Data().ArchivePath(v), UINT64_MAX);
-      if (!archive->Valid()) break;
-      a.File = std::move(archive);
-      Log(what + ": archive sent");
-      return a;
+      if (ServerData::ArchiveName(v) == name) return ArchiveAnswer(v, what);
     }
     Log(what + ": no such archive");
     return HttpError(404, "No such archive");
   }
   Log(what + ": not found");
   return HttpError(404, "Not found");
+}
+
+ServerAnswer UpdateServer::ArchiveAnswer(const std::string& version, const std::string& what) {
+  const ServerFault fault = processor_.FaultFor("ARCHIVE");
+  if (fault == ServerFault::ErrorAnswer) {
+    Log(what + ": forced error");
+    return HttpError(500, CommandProcessor::ErrorAnswer(CommandProcessor::kForcedError, "Forced error"));
+  }
+  std::string real;
+  if (!processor_.Data().BelowFiles(processor_.Data().ArchivePath(version), real)) {
+    Log(what + ": no such archive");
+    return HttpError(404, "No such archive");
+  }
+  auto archive = std::make_shared<const OpenFile>(real, UINT64_MAX);
+  if (!archive->Valid()) {
+    Log(what + ": no such archive");
+    return HttpError(404, "No such archive");
+  }
+  ServerAnswer a;
+  a.Command = "ARCHIVE";
+  a.ContentType = "application/zip";
+  if (fault == ServerFault::BrokenCrc) {
+    // One changed byte in the middle: the archive's CRC or the program's signature no longer holds.
+    if (!archive->ReadAll(a.Body) || a.Body.empty()) return HttpError(404, "No such archive");
+    a.Body[a.Body.size() / 2] = static_cast<char>(a.Body[a.Body.size() / 2] ^ 0x5A);
+  } else {
+    a.File = std::move(archive);
+  }
+  if (IsTransportFault(fault)) a.TransportFault = fault;
+  Log(what + ": archive sent");
+  return a;
+}
+
+bool UpdateServer::SendSlowly(int fd, const char* data, size_t count) {
+  size_t piece;
+  std::chrono::milliseconds pause;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    piece = slowPieceBytes_;
+    pause = slowPause_;
+  }
+  while (count > 0) {
+    const size_t n = std::min(piece, count);
+    if (!SendAll(fd, data, n)) return false;
+    data += n;
+    count -= n;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (wake_.wait_for(lock, pause, [this] { return stopping_; })) return false;
+  }
+  return true;
 }
 
 void UpdateServer::SendAnswer(int fd, const ServerAnswer& a) {
@@ -314,8 +401,15 @@ void UpdateServer::SendAnswer(int fd, const ServerAnswer& a) {
     head += "Content-Length: " + std::to_string(bodySize) + "\r\n\r\n";
   }
   if (!SendAll(fd, head)) return;
-  if (a.File ? !a.File->SendTo(fd, sendBytes) : !SendAll(fd, a.Body.data(), static_cast<size_t>(sendBytes)))
+  if (a.TransportFault == ServerFault::SlowBody) {
+    std::string bytes;
+    if (a.File && !a.File->ReadAll(bytes)) return;
+    const std::string& body = a.File ? bytes : a.Body;
+    if (!SendSlowly(fd, body.data(), static_cast<size_t>(sendBytes))) return;
+  } else if (a.File ? !a.File->SendTo(fd, sendBytes)
+                    : !SendAll(fd, a.Body.data(), static_cast<size_t>(sendBytes))) {
     return;
+  }
   // Half-close, then wait briefly for the client to close, so that no reset can overtake the answer.
   ::shutdown(fd, SHUT_WR);
   pollfd p{fd, POLLIN, 0};

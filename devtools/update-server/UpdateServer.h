@@ -23,7 +23,13 @@ namespace boxtool::updateserver {
 //     part "data" holds a request document, plain or in the envelope. A form with the boundary of
 //     the hand-written HTTP/1.0 road (kFileRoadBoundary) gets GETFILE in the status-block form.
 //   GET /support/files/UPDATER/Corvane_Updater_Online_v<version>.zip: the self-update archive of
-//     a version listed in tools.txt.
+//     a version listed in tools.txt. The fault switches apply to it as the keyword "ARCHIVE" (an error
+//     answer is a 500 status, a broken CRC one changed byte of the archive).
+// A request must arrive whole within the request deadline, however slowly its bytes trickle in; when
+// every connection is taken, the one that has been reading its request longest is closed so that a
+// new client is served (a flood of slow clients cannot lock the others out).
+// Served files are only those whose real path lies below the data folder's files/ (a link that leads
+// elsewhere is not followed).
 // Every answer to a well-formed command has status 200, error answers ("EC..::") included; an
 // unreadable HTTP request gets 400 or 413, an unknown path 404, a wrong method 405.
 class UpdateServer {
@@ -52,6 +58,10 @@ class UpdateServer {
   void SetStallTime(std::chrono::milliseconds t);
   // How long a connection may stay silent while its request is read (default 10 s).
   void SetReadTimeout(std::chrono::milliseconds t);
+  // How long reading a whole request may take, however its bytes trickle in (default 15 s).
+  void SetRequestDeadline(std::chrono::milliseconds t);
+  // The slow-body fault: bytes per piece and the pause after each piece (default 512 bytes, 20 ms).
+  void SetSlowBody(size_t pieceBytes, std::chrono::milliseconds pause);
   // Receives one line per request (method, path, command and outcome); never passwords.
   void SetLog(std::function<void(const std::string&)> log);
 
@@ -62,12 +72,20 @@ class UpdateServer {
     std::thread Thread;
     int Fd = -1;  // -1 once the connection thread has closed it
     bool Done = false;
+    // Still reading its request, since when: the first to go when the connections are all taken.
+    bool Reading = true;
+    std::chrono::steady_clock::time_point Since;
   };
 
   void AcceptLoop();
   void Serve(Connection* c, int fd);
   ServerAnswer Route(const HttpRequestParser& parser, HttpRequestParser::Status status);
   void SendAnswer(int fd, const ServerAnswer& a);
+  bool SendSlowly(int fd, const char* data, size_t count);
+  ServerAnswer ArchiveAnswer(const std::string& version, const std::string& what);
+  // Makes room for one more connection by closing the one that has been reading its request longest;
+  // false when every connection is past its request. Called with mutex_ held.
+  bool EvictSlowestReader();
   void Log(const std::string& line);
   void ReapFinished(bool all);
 
@@ -81,6 +99,9 @@ class UpdateServer {
   std::list<Connection> connections_;
   std::chrono::milliseconds stallTime_{60000};
   std::chrono::milliseconds readTimeout_{10000};
+  std::chrono::milliseconds requestDeadline_{15000};
+  size_t slowPieceBytes_ = 512;
+  std::chrono::milliseconds slowPause_{20};
   std::function<void(const std::string&)> log_;
 };
 

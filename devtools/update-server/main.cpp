@@ -1,7 +1,8 @@
 // boxtool-update-server --port N --data DIR [--fault NAME [--fault-command CMD]] [--stall-ms N]
 // The development update server on 127.0.0.1:N, reading its boxes, owners, files and tool versions
 // from DIR. Runs until SIGINT or SIGTERM. --fault makes it misbehave (none, error-answer, wrong-id,
-// broken-crc, short-body, early-close, stall), for every command or only for CMD.
+// broken-crc, short-body, early-close, stall, bad-version-name, slow-body), for every command or only
+// for CMD (ARCHIVE: the self-update archive's GET).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

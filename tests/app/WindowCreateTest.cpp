@@ -74,7 +74,11 @@ TEST_F(WindowTest, CreationFillsCaptionsListsAndStates) {
   EXPECT_TRUE(form.lbProducts->selectedItems().isEmpty());
   EXPECT_FALSE(form.lbProducts->isEnabled());
 
-  EXPECT_EQ(LogText(), QStringLiteral("\nWelcome to ONLINE UPDATER v2.2.1\n"));
+  // The version check found no server (nobody listens at the test's port): message 31 with the
+  // failed post's code, and the tool stays current.
+  EXPECT_EQ(LogText().toStdString(),
+            "\nWelcome to ONLINE UPDATER v2.2.1\n\nError (data-post)\nError connecting to server [42]");
+  EXPECT_EQ(form.State.UpdaterOutOfDate, 0);
 
   EXPECT_TRUE(form.tmConnect->isActive());
   EXPECT_EQ(form.tmConnect->interval(), 600);

@@ -199,6 +199,23 @@ TEST_P(ClientInterop, MisbehavioursReachTheClientAsItsFaults) {
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// The memory road without unpacking reports no failed post, but hands over nothing of a body that was
+// cut off: the caller sees an empty answer, never the part that had arrived.
+TEST_P(ClientInterop, AGetFileIntoMemoryCutOffGivesAnEmptyAnswer) {
+  ASSERT_EQ(Auth(), 2);
+  nc::SelectedFileId = "101";
+  std::string answer = "left over";
+  server_->SetFault(ServerFault::ShortBody, "GETFILE");
+  EXPECT_EQ(nc::RunServerCommand(kGetFileToMemory, answer, nullptr, false, nullptr), 0);
+  EXPECT_EQ(answer, "");
+  server_->SetFault(ServerFault::EarlyClose, "GETFILE");
+  EXPECT_EQ(nc::RunServerCommand(kGetFileToMemory, answer, nullptr, false, nullptr), 0);
+  EXPECT_EQ(answer, "");
+  server_->SetFault(ServerFault::None);
+  ASSERT_EQ(nc::RunServerCommand(kGetFileToMemory, answer, nullptr, false, nullptr), 0);
+  EXPECT_EQ(answer, ReadFile(servertest::DemoDataFolder() + "/files/NF04/NF04_firmware_1.0.0.hex"));
+}
+
 INSTANTIATE_TEST_SUITE_P(CryptMode, ClientInterop, testing::Values(0, 1),
                          [](const testing::TestParamInfo<int>& i) {
                            return i.param ? "Enveloped" : "Plain";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -141,6 +142,48 @@ class RecordingWindow : public WindowPort {
     std::lock_guard<std::mutex> g(lock_);
     work();
   }
+  RegistrationForm ReadRegistrationForm() override {
+    std::lock_guard<std::mutex> g(lock_);
+    return form_;
+  }
+  void SetOverlayText(Overlay overlay, const std::string& text) override {
+    std::lock_guard<std::mutex> g(lock_);
+    overlayText_[overlay] = text;
+  }
+  void SetFileList(const std::vector<FileListRow>& rows) override {
+    std::lock_guard<std::mutex> g(lock_);
+    rows_ = rows;
+    selectedRow_ = -1;
+  }
+  int SelectedFileRow() override {
+    std::lock_guard<std::mutex> g(lock_);
+    return selectedRow_;
+  }
+  void SetBrowserPath(const std::string& path) override {
+    std::lock_guard<std::mutex> g(lock_);
+    browserPath_ = path;
+  }
+  void SetButtonCaption(Control control, const std::string& caption) override {
+    std::lock_guard<std::mutex> g(lock_);
+    captions_[control] = caption;
+  }
+  void SetProgressMaximum(int maximum) override {
+    std::lock_guard<std::mutex> g(lock_);
+    progressMaximum_ = maximum;
+  }
+  void PumpEvents() override {
+    std::function<void()> pump;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      ++pumps_;
+      pump = onPump_;
+    }
+    if (pump) pump();
+  }
+  void Quit() override {
+    std::lock_guard<std::mutex> g(lock_);
+    ++quits_;
+  }
 
   // What the test reads.
   std::string Identity(IdentityBox box) const {
@@ -206,6 +249,43 @@ class RecordingWindow : public WindowPort {
   }
   bool Has(const std::string& line) const { return Count(line) > 0; }
 
+  // The server's file browser and the registration form as the test sets and reads them.
+  std::vector<FileListRow> FileRows() const { return Read(rows_); }
+  // Selects the row whose name is name; false when no row has it.
+  bool SelectFileRow(const std::string& name) {
+    std::lock_guard<std::mutex> g(lock_);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      if (rows_[i].Name == name) {
+        selectedRow_ = static_cast<int>(i);
+        return true;
+      }
+    }
+    return false;
+  }
+  std::string BrowserPath() const { return Read(browserPath_); }
+  std::string Caption(Control control) const {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = captions_.find(control);
+    return it == captions_.end() ? std::string() : it->second;
+  }
+  std::string OverlayText(Overlay overlay) const {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = overlayText_.find(overlay);
+    return it == overlayText_.end() ? std::string() : it->second;
+  }
+  void SetRegistrationForm(const RegistrationForm& form) {
+    std::lock_guard<std::mutex> g(lock_);
+    form_ = form;
+  }
+  int ProgressMaximum() const { return Read(progressMaximum_); }
+  int Pumps() const { return Read(pumps_); }
+  int Quits() const { return Read(quits_); }
+  // Runs on every PumpEvents, as the window's pending events would (a click that waited, a timer).
+  void OnPump(std::function<void()> pump) {
+    std::lock_guard<std::mutex> g(lock_);
+    onPump_ = std::move(pump);
+  }
+
   void SetUpdateModeIndex(int index) {
     std::lock_guard<std::mutex> g(lock_);
     modeIndex_ = index;
@@ -270,6 +350,16 @@ class RecordingWindow : public WindowPort {
   int settingsSyncs_ = 0;
   int settingsRefreshes_ = 0;
   int settingsBoxChanges_ = 0;
+  RegistrationForm form_;
+  std::map<Overlay, std::string> overlayText_;
+  std::vector<FileListRow> rows_;
+  int selectedRow_ = -1;
+  std::string browserPath_;
+  std::map<Control, std::string> captions_;
+  int progressMaximum_ = 100;
+  int pumps_ = 0;
+  int quits_ = 0;
+  std::function<void()> onPump_;
 };
 
 }  // namespace workflow::test

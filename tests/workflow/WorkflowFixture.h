@@ -36,12 +36,18 @@
 
 namespace workflow::test {
 
-// The device handling with its two hooks counted.
+// The device handling with its two hooks counted (they call what is attached, as the window's do).
 class CountingDeviceHandling : public DeviceHandling {
  public:
   using DeviceHandling::DeviceHandling;
-  void AuthenticateDevice() override { ++Authentications; }
-  void OfferSelfUpdate() override { ++SelfUpdateOffers; }
+  void AuthenticateDevice() override {
+    ++Authentications;
+    DeviceHandling::AuthenticateDevice();
+  }
+  void OfferSelfUpdate() override {
+    ++SelfUpdateOffers;
+    DeviceHandling::OfferSelfUpdate();
+  }
   std::atomic<int> Authentications{0};
   int SelfUpdateOffers = 0;
 };

@@ -1,0 +1,125 @@
+#include "app/workflow/SelfUpdate.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/tables/MessageTable.h"
+#include "app/workflow/ToolVersionCheck.h"
+#include "app/workflow/WindowPort.h"
+#include "app/workflow/WindowState.h"
+#include "boxlink/BootLoader.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/http/HttpClient.h"
+#include "platform/install/InstallationSettings.h"
+#include "platform/shell/PrivateFolder.h"
+#include "platform/shell/Shell.h"
+#include "platform/signature/SignatureVerifier.h"
+#include "platform/zip/ZipArchive.h"
+
+namespace workflow {
+
+namespace {
+
+constexpr int kMessageDownloadFailed = 18;
+constexpr int kMessageDownloaded = 34;
+constexpr const char* kQuestion =
+    "Updater software is out of date, do you want to download latest version? If not, update box firmware "
+    "will not be possible";
+constexpr const char* kUpdaterPath = "/support/files/UPDATER/";
+constexpr const char* kDownloadPort = ":8000";
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+std::string UpdateArchiveName(const std::string& version) {
+  return std::string(kArchivePrefix) + version + ".zip";
+}
+
+std::string UpdateProgramName(const std::string& archiveName) {
+  if (!EndsWith(archiveName, ".zip")) return archiveName + ".exe";
+  return archiveName.substr(0, archiveName.size() - 4) + ".exe";
+}
+
+std::string UpdateArchiveUrl(const std::string& downloadHost, const std::string& archiveName) {
+  const bool hasPort = downloadHost.find(':') != std::string::npos;
+  return "http://" + downloadHost + (hasPort ? "" : kDownloadPort) + kUpdaterPath + archiveName;
+}
+
+int SelfUpdate::Fail(int result, int level, const std::string& line, unsigned code) {
+  ctx_.Window.Log(level, line, code);
+  // What was staged goes: the archive, the unpacked program and its signature.
+  platform::shell::RemovePrivateFolder(staging_);
+  return result;
+}
+
+int SelfUpdate::Run() {
+  WindowPort& w = ctx_.Window;
+  if (!platform::dialogs::Current().AskYesNo("Update available", kQuestion,
+                                             platform::dialogs::Icon::Information)) {
+    return SelfUpdateDeclined;
+  }
+  const std::string version = ctx_.State.LatestUpdaterVersion;
+  const std::string archiveName = UpdateArchiveName(version);
+  // A fresh folder per attempt that only this user may enter: nothing in it can be planted or swapped
+  // by another local user between the check and the start.
+  staging_ = platform::shell::MakePrivateFolder(platform::shell::TemporaryFolder(), "boxtool-update-");
+  if (staging_.empty()) {
+    LogMessageId(w, 1, kMessageDownloadFailed);
+    w.Log(1, "Error: no private folder for the update can be made");
+    return SelfUpdateNoStaging;
+  }
+  const std::string archivePath = staging_ + archiveName;
+  const boxtool::InstallationSettings& installation = boxtool::CurrentInstallationSettings();
+  int fetched;
+  {
+    platform::http::HttpClient http;
+    http.Events.Work = [&w](int64_t) { w.PumpEvents(); };
+    fetched = http.Valid()
+                  ? http.GetFile(UpdateArchiveUrl(installation.DownloadHost, archiveName), archivePath)
+                  : platform::http::HttpSetupFailed;
+  }
+  w.Log(3, "");
+  if (fetched != platform::http::HttpOk) {
+    return Fail(SelfUpdateDownloadFailed, 1, MessageText(kMessageDownloadFailed),
+                static_cast<unsigned>(fetched));
+  }
+  LogMessageId(w, 3, kMessageDownloaded);
+
+  const int unpacked = platform::zip::ExtractZip(archivePath, staging_);
+  ::unlink(archivePath.c_str());
+  if (unpacked != platform::zip::ZipOk) {
+    return Fail(SelfUpdateUnpackFailed, 1,
+                "Error: the update archive is damaged or unsafe; nothing was started",
+                static_cast<unsigned>(unpacked));
+  }
+  const std::string program = staging_ + UpdateProgramName(archiveName);
+  const int checked = platform::signature::VerifyProgramSignature(program, installation);
+  if (checked != platform::signature::SignatureOk) {
+    return Fail(
+        SelfUpdateBadSignature, 1,
+        "Error: the new updater does not carry a valid signature of the publisher; it was not started",
+        static_cast<unsigned>(checked));
+  }
+  // Executable only now that it checked out, and started by the very path that was checked.
+  if (::chmod(program.c_str(), S_IRWXU) != 0) {
+    return Fail(SelfUpdateStartFailed, 1, "Error: the new updater cannot be started",
+                static_cast<unsigned>(errno));
+  }
+  if (ctx_.Box.IsWorkerRunning()) {
+    return Fail(SelfUpdateBoxBusy, 1, "Error: a box operation is running; the new updater was not started");
+  }
+  const int started = platform::shell::StartProgram(program, {});
+  if (started != 0) {
+    return Fail(SelfUpdateStartFailed, 1, "Error: the new updater cannot be started",
+                static_cast<unsigned>(started));
+  }
+  if (quit_) quit_();
+  return SelfUpdateStarted;
+}
+
+}  // namespace workflow

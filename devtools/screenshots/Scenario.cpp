@@ -1,0 +1,10 @@
+#include "devtools/screenshots/Scenario.h"
+
+namespace screenshots {
+
+std::vector<Scenario>& Scenarios() {
+  static std::vector<Scenario> all;
+  return all;
+}
+
+}  // namespace screenshots

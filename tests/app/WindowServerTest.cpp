@@ -1,0 +1,295 @@
+// The window with the simulated box and the development update server (in-process, on an ephemeral
+// port): the tool version check at start, authentication and the registration panel, and the main
+// end-to-end test, a firmware update of each demo box picked in the server's file browser.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/tables/MessageTable.h"
+#include "app/workflow/WindowTiming.h"
+#include "boxlink/BoxLinkTiming.h"
+#include "devtools/boxsim/DemoBox.h"
+#include "devtools/update-server/UpdateServer.h"
+#include "platform/widgets/OverlayPanel.h"
+#include "serverclient/ClientState.h"
+#include "serverclient/ServerClientTiming.h"
+#include "tests/app/WindowFixture.h"
+
+namespace {
+
+using boxtool::updateserver::ServerData;
+using boxtool::updateserver::ServerFault;
+using boxtool::updateserver::UpdateServer;
+
+constexpr int kWaitMs = 10000;
+constexpr uint32_t kProgramBase = 0x1D000000;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The program bytes of a demo package part (devtools/update-server/tools/make_demo_package.py).
+std::vector<uint8_t> DemoPartBytes(int part, size_t count) {
+  std::vector<uint8_t> bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(0x11 + 0x40 * part + 7 * i);
+  return bytes;
+}
+
+class WindowServerTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    workflow::Timing().ConnectPollMs = 20;
+    workflow::Timing().StatusStartMs = 20;
+    workflow::Timing().StatusIdleMs = 20;
+    workflow::Timing().StatusBusyMs = 10;
+    workflow::Timing().SweepStepMs = 0;
+    workflow::Timing().SweepSettleMs = 0;
+    workflow::Timing().AfterProgrammingMs = 0;
+    workflow::Timing().BlockedPauseMs = 0;
+    boxlink::Timing().ReadWatchdogMs = 100;
+    NivexClient::Timing().EnvelopePause = nullptr;
+    box_.WriteIdentity(0, boxsim::DemoBoxIdentity());
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    if (server_) server_->Stop();
+    workflow::Timing() = workflow::WindowTiming{};
+    boxlink::Timing() = boxlink::BoxLinkTiming{};
+    NivexClient::Timing() = NivexClient::ServerClientTiming{};
+  }
+
+  void StartServer(const std::string& folder) {
+    ServerData data;
+    std::string error;
+    ASSERT_EQ(data.Load(std::string(BOXTOOL_UPDATE_SERVER_DIR) + "/" + folder, error), ServerData::Ok)
+        << error;
+    server_ = std::make_unique<UpdateServer>(std::move(data));
+    server_->SetStallTime(std::chrono::milliseconds(300));
+    uint16_t port = 0;
+    ASSERT_EQ(server_->Start(0, port), UpdateServer::Started);
+    installation_.ServerPort = port;
+    installation_.DownloadHost = "127.0.0.1:" + std::to_string(port);
+  }
+
+  // Builds the window and keeps every text its log ever showed (a box that leaves empties the log).
+  TBLXF& CreateWatched() {
+    form_ = std::make_unique<TBLXF>();
+    QObject::connect(form_->Log, &QPlainTextEdit::textChanged,
+                     [this] { seen_ += form_->Log->toPlainText(); });
+    form_->DoCreate();
+    return *form_;
+  }
+
+  // Starts the server on a data folder, plugs the box in and builds the window; waits until the box is
+  // shown and its read, with the authentication inside it, has ended.
+  TBLXF& CreateWithBox(const char* folder = "data") {
+    StartServer(folder);
+    box_.SetPresent(true);
+    TBLXF& form = CreateWatched();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.textBox_PID1->text() == "NF04"; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsDeviceBusy(); }, kWaitMs));
+    return form;
+  }
+
+  // Whether the log holds, or held at some time, the message.
+  bool LogHas(int message) const {
+    return seen_.contains(QString::fromStdString(MessageText(message)).replace(QStringLiteral("\r\n"), "\n"));
+  }
+  static QStringList Rows(const TBLXF& form) {
+    QStringList names;
+    for (int i = 0; i < form.lvListFW->topLevelItemCount(); ++i)
+      names << form.lvListFW->topLevelItem(i)->text(0);
+    return names;
+  }
+  // Selects the row called name and clicks the select button.
+  static void Choose(TBLXF& form, const QString& name) {
+    const QList<QTreeWidgetItem*> found = form.lvListFW->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    form.lvListFW->setCurrentItem(found.first());
+    ASSERT_TRUE(form.btSelectFirmware->isEnabled());
+    QTest::mouseClick(form.btSelectFirmware, Qt::LeftButton);
+  }
+
+  std::unique_ptr<UpdateServer> server_;
+  QString seen_;
+};
+
+TEST_F(WindowServerTest, TheVersionCheckFindsTheToolCurrent) {
+  TBLXF& form = CreateWithBox();
+  EXPECT_TRUE(seen_.contains("Updater version: 2.2.1\nLatest version:  2.2.1\n" +
+                             QString::fromStdString(MessageText(33))));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral(" Corvane Updater v2.2.1"));
+  EXPECT_EQ(form.State.UpdaterOutOfDate, 0);
+}
+
+TEST_F(WindowServerTest, ANewerToolWarnsInTheCaptionAsksOnceAndStopsAuthentication) {
+  TBLXF& form = CreateWithBox("testdata/newer-tool");
+  EXPECT_TRUE(form.windowTitle().contains("VERSION OUT OF DATE, PLEASE DOWNLOAD UPDATER SOFTWARE v2.3.5"));
+  EXPECT_TRUE(LogHas(32));
+  EXPECT_TRUE(LogHas(35));
+  EXPECT_FALSE(form.btUpdate->isEnabled());
+  // The status timer asks once; the scripted dialogs answer No.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs_.asked().empty(); }, kWaitMs));
+  QTest::qWait(100);
+  EXPECT_EQ(dialogs_.asked().size(), 1u);
+  EXPECT_EQ(dialogs_.asked()[0].caption, "Update available");
+  EXPECT_FALSE(form.QuitWasRequested());
+}
+
+TEST_F(WindowServerTest, AFailedSelfUpdateSaysWhyAndTheWindowKeepsRunning) {
+  dialogs_.AnswerYesNo(true);
+  TBLXF& form = CreateWithBox("testdata/newer-tool");
+  // 2.3.5 is listed without an archive.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas(18); }, kWaitMs));
+  EXPECT_FALSE(form.QuitWasRequested());
+  EXPECT_TRUE(form.isEnabled());
+  QTest::mouseClick(form.btConnect, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.textBox_PID1->text() == "NF04"; }, kWaitMs));
+}
+
+TEST_F(WindowServerTest, AListedVersionThatDoesNotConvertShowsTheErrorAndTheWindowWorks) {
+  StartServer("data");
+  server_->SetFault(ServerFault::BadVersionName, "UPDATERLIST");
+  TBLXF& form = CreateWatched();
+  ASSERT_EQ(dialogs_.asked().size(), 1u);
+  EXPECT_EQ(dialogs_.asked()[0].kind, platform::dialogs::ScriptedDialogs::Kind::Message);
+  EXPECT_EQ(dialogs_.asked()[0].text, "'x' is not a valid integer value");
+  EXPECT_EQ(form.State.UpdaterOutOfDate, 0);
+  EXPECT_EQ(form.State.LatestUpdaterVersion, "");
+  box_.SetPresent(true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.btUpdate->isEnabled(); }, kWaitMs));
+}
+
+// The main end-to-end test: the demo box, authenticated, is updated from a package picked in the
+// server's file browser, and the box read again shows the package's version.
+TEST_F(WindowServerTest, TheDemoBoxIsUpdatedFromTheServersFileBrowser) {
+  TBLXF& form = CreateWithBox();
+  EXPECT_EQ(form.lConnected->text(), QStringLiteral("Connected"));
+  ASSERT_TRUE(form.btUpdate->isEnabled());
+  QTest::mouseClick(form.btUpdate, Qt::LeftButton);
+  ASSERT_FALSE(form.pFirmUpdate->isHidden());
+  EXPECT_EQ(form.txBrowserPath->text(), QStringLiteral("/"));
+  EXPECT_EQ(Rows(form), (QStringList{"NF04", "Archive", "Read_me.txt"}));
+  for (int i = 0; i < form.lvListFW->topLevelItemCount(); ++i)
+    EXPECT_FALSE(form.lvListFW->topLevelItem(i)->icon(0).isNull());
+  EXPECT_EQ(form.lvListFW->topLevelItem(2)->text(1).toStdString(),
+            std::to_string(std::filesystem::file_size(BOXTOOL_UPDATE_SERVER_DIR "/data/files/Read_me.txt")));
+  form.lvListFW->setCurrentItem(form.lvListFW->topLevelItem(2));
+  EXPECT_EQ(form.btSelectFirmware->text(), QStringLiteral("Download"));
+  form.lvListFW->setCurrentItem(form.lvListFW->topLevelItem(0));
+  EXPECT_EQ(form.btSelectFirmware->text(), QStringLiteral("Go"));
+
+  Choose(form, "NF04");
+  EXPECT_EQ(form.txBrowserPath->text(), QStringLiteral("/NF04"));
+  EXPECT_EQ(Rows(form), (QStringList{"Beta", "NF04_firmware_1.0.0.hex", "NF04_release_notes.txt", ".."}));
+  form.lvListFW->setCurrentItem(form.lvListFW->topLevelItem(1));
+  EXPECT_EQ(form.btSelectFirmware->text(), QStringLiteral("Update firmware"));
+  Choose(form, "NF04_firmware_1.0.0.hex");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas(29); }, kWaitMs));
+  EXPECT_TRUE(LogHas(43));
+  EXPECT_TRUE(LogHas(27));
+  EXPECT_TRUE(LogHas(28));
+  EXPECT_TRUE(form.pFirmUpdate->isHidden());
+  EXPECT_EQ(form.ProgressBar->maximum(), 100);
+  EXPECT_EQ(box_.ReadMemory(0, kProgramBase, 64), DemoPartBytes(0, 64));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.textBox_fwversion1->text() == "1.0.0"; }, kWaitMs));
+}
+
+TEST_F(WindowServerTest, TheTwoTargetBoxIsUpdatedWithItsTwoPartPackage) {
+  boxsim::SimulatedBox twoTarget(boxsim::DemoTwoTargetBoxConfig());
+  twoTarget.WriteIdentity(0, boxsim::DemoTwoTargetBoxIdentity(0));
+  twoTarget.WriteIdentity(1, boxsim::DemoTwoTargetBoxIdentity(1));
+  platform::hid::SetCurrentBackend(&twoTarget);
+  StartServer("data");
+  TBLXF& form = CreateWatched();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.btUpdate->isEnabled(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.IsDeviceBusy(); }, kWaitMs));
+  EXPECT_EQ(form.textBox_fwversion2->text(), QStringLiteral("2.0.1"));
+  QTest::mouseClick(form.btUpdate, Qt::LeftButton);
+  Choose(form, "NF03");
+  Choose(form, "NF03_firmware_1.4.0.hex");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas(29); }, kWaitMs));
+  EXPECT_EQ(twoTarget.ReadMemory(0, kProgramBase, 96), DemoPartBytes(0, 96));
+  EXPECT_EQ(twoTarget.ReadMemory(1, kProgramBase, 48), DemoPartBytes(1, 48));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return form.textBox_fwversion1->text() == "1.4.0" && form.textBox_fwversion2->text() == "2.1.0";
+      },
+      kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.IsDeviceBusy(); }, kWaitMs));
+  form_.reset();
+}
+
+TEST_F(WindowServerTest, DownloadOffersTheBaseNameAndSavesTheServersFile) {
+  TBLXF& form = CreateWithBox();
+  QTest::mouseClick(form.btUpdate, Qt::LeftButton);
+  const std::string target = Path("readme-copy.txt").toStdString();
+  dialogs_.AnswerFile(target);
+  Choose(form, "Read_me.txt");
+  ASSERT_EQ(dialogs_.asked().size(), 1u);
+  EXPECT_EQ(dialogs_.asked()[0].fileName, "Read_me.txt");
+  EXPECT_EQ(ReadFile(target), ReadFile(BOXTOOL_UPDATE_SERVER_DIR "/data/files/Read_me.txt"));
+  EXPECT_TRUE(LogHas(43));
+  EXPECT_TRUE(form.pFirmUpdate->isHidden());
+}
+
+TEST_F(WindowServerTest, AnUnknownBoxRegistersThroughThePanel) {
+  boxsim::BoxIdentity identity = boxsim::DemoBoxIdentity();
+  identity.Serial = 4712;
+  box_.WriteIdentity(0, identity);
+  TBLXF& form = CreateWithBox();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.pReg->isHidden(); }, kWaitMs));
+  EXPECT_FALSE(form.btUpdate->isEnabled());
+
+  // The demo owner's e-mail with a wrong password: the fault panel, whose Ok returns to the form.
+  QTest::keyClicks(form.edRegName, "Someone Else");
+  QTest::keyClicks(form.edRegeMail, "demo.owner@example.com");
+  QTest::keyClicks(form.edRegPassword, "wrong-password");
+  form.cbCountries->setCurrentIndex(70);
+  QTest::mouseClick(form.btSendReg, Qt::LeftButton);
+  ASSERT_FALSE(form.pRegFault->isHidden());
+  EXPECT_TRUE(form.pReg->isHidden());
+  EXPECT_EQ(form.mmRegFaultMsg->toPlainText().toStdString(), MessageText(23));
+  QTest::mouseClick(form.btRegFaultOK, Qt::LeftButton);
+  ASSERT_FALSE(form.pReg->isHidden());
+  EXPECT_EQ(form.edRegeMail->text(), QStringLiteral("demo.owner@example.com"));
+  EXPECT_EQ(form.cbCountries->currentIndex(), 70);
+
+  // A new owner: registered, and Update is enabled.
+  form.edRegeMail->setText(QStringLiteral("someone.else@example.com"));
+  QTest::mouseClick(form.btSendReg, Qt::LeftButton);
+  ASSERT_FALSE(form.pRegOK->isHidden());
+  EXPECT_EQ(form.mmRegOkMsg->toPlainText().toStdString(), MessageText(22));
+  QTest::mouseClick(form.btRegOKOK, Qt::LeftButton);
+  EXPECT_TRUE(form.pRegOK->isHidden());
+  EXPECT_TRUE(form.gPanel->isEnabled());
+  EXPECT_TRUE(form.btUpdate->isEnabled());
+}
+
+TEST_F(WindowServerTest, ABlacklistedBoxIsBlockedUntilItLeaves) {
+  boxsim::BoxIdentity identity = boxsim::DemoBoxIdentity();
+  identity.Serial = 666;
+  box_.WriteIdentity(0, identity);
+  TBLXF& form = CreateWithBox();
+  EXPECT_EQ(form.lConnected->text(), QStringLiteral("Device blocked"));
+  EXPECT_FALSE(form.gPanel->isEnabled());
+  EXPECT_FALSE(form.btConnect->isEnabled());
+  EXPECT_TRUE(LogHas(19));
+  box_.Vanish();
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return form.lConnected->text() == QStringLiteral("Disconnected"); }, kWaitMs));
+  EXPECT_TRUE(form.gPanel->isEnabled());
+  EXPECT_TRUE(form.btConnect->isEnabled());
+}
+
+}  // namespace

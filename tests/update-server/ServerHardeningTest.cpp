@@ -1,0 +1,229 @@
+// The development server under hostile conditions: links in its data folder that lead out of it, a
+// flood of clients that trickle their requests, and the fault switches on the self-update archive.
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "ServerTestSupport.h"
+#include "devtools/update-server/CommandProcessor.h"
+#include "devtools/update-server/UpdateServer.h"
+#include "serverclient/ServerClientTiming.h"
+
+using boxtool::updateserver::CommandProcessor;
+using boxtool::updateserver::ServerData;
+using boxtool::updateserver::ServerFault;
+using boxtool::updateserver::UpdateServer;
+using servertest::AttrOf;
+using servertest::BodyOf;
+using servertest::BoxId;
+using servertest::Document;
+using servertest::RespText;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+constexpr const char* kArchivePath = "/support/files/UPDATER/Corvane_Updater_Online_v2.2.1.zip";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t Collect(char* data, size_t size, size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+CURLcode CurlGet(uint16_t port, const std::string& path, std::string& body, long& status) {
+  CURL* curl = curl_easy_init();
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(kWaitMs));
+  const CURLcode r = curl_easy_perform(curl);
+  status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(curl);
+  return r;
+}
+
+// A copy of the demo data folder that a test may change.
+class DataCopy {
+ public:
+  DataCopy() { fs::copy(servertest::DemoDataFolder(), Path(), fs::copy_options::recursive); }
+  std::string Path() const { return scratch_.Path() + "/data"; }
+  std::string Outside() const { return scratch_.Path() + "/outside.txt"; }
+  ServerData Load() const {
+    ServerData data;
+    std::string error;
+    EXPECT_EQ(data.Load(Path(), error), ServerData::Ok) << error;
+    return data;
+  }
+
+ private:
+  servertest::ScratchFolder scratch_;
+};
+
+TEST(ServerDataLinks, AFileOrArchiveThatLinksOutOfTheDataFolderIsNotServed) {
+  DataCopy copy;
+  std::ofstream(copy.Outside()) << "secret outside the data folder\n";
+  // A listed file and the archive of a listed version, both links to a file outside files/.
+  fs::remove(copy.Path() + "/files/Read_me.txt");
+  fs::create_symlink(copy.Outside(), copy.Path() + "/files/Read_me.txt");
+  fs::remove(copy.Path() + "/files/UPDATER/Corvane_Updater_Online_v2.2.1.zip");
+  fs::create_symlink(copy.Outside(), copy.Path() + "/files/UPDATER/Corvane_Updater_Online_v2.2.1.zip");
+  // A link inside files/ to another file inside it stays servable.
+  fs::remove(copy.Path() + "/files/NF04/NF04_release_notes.txt");
+  fs::create_symlink("../Archive/NF04_firmware_0.9.0.hex",
+                     copy.Path() + "/files/NF04/NF04_release_notes.txt");
+
+  CommandProcessor processor(copy.Load());
+  const BoxId box;
+  const std::string key =
+      AttrOf(processor.Handle(Document(servertest::AuthCmd("1", box)), false).Body, "serverkey");
+  const auto get = [&](const std::string& id) {
+    return processor.Handle(Document(servertest::GetFileCmd("2", key, id, box)), false);
+  };
+  EXPECT_EQ(get("1").Body, CommandProcessor::ErrorAnswer(CommandProcessor::kFileNotFound, "File not found"));
+  EXPECT_EQ(get("1").File, nullptr);
+  std::string linked;
+  const auto inside = get("102");
+  ASSERT_NE(inside.File, nullptr);
+  ASSERT_TRUE(inside.File->ReadAll(linked));
+  EXPECT_EQ(linked, ReadFile(copy.Path() + "/files/Archive/NF04_firmware_0.9.0.hex"));
+
+  UpdateServer server(copy.Load());
+  uint16_t port = 0;
+  ASSERT_EQ(server.Start(0, port), UpdateServer::Started);
+  std::string body;
+  long status = 0;
+  ASSERT_EQ(CurlGet(port, kArchivePath, body, status), CURLE_OK);
+  EXPECT_EQ(status, 404);
+  EXPECT_EQ(body.find("secret"), std::string::npos);
+}
+
+class ServerUnderLoad : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+  static void TearDownTestSuite() { curl_global_cleanup(); }
+
+  void SetUp() override {
+    NivexClient::Timing().EnvelopePause = nullptr;
+    ServerData data;
+    std::string error;
+    ASSERT_EQ(data.Load(servertest::DemoDataFolder(), error), ServerData::Ok) << error;
+    server_ = std::make_unique<UpdateServer>(std::move(data));
+    server_->SetStallTime(std::chrono::milliseconds(300));
+    ASSERT_EQ(server_->Start(0, port_), UpdateServer::Started);
+  }
+  void TearDown() override {
+    server_->Stop();
+    NivexClient::Timing() = NivexClient::ServerClientTiming{};
+  }
+
+  bool AuthAnswered() {
+    const std::string r = BodyOf(servertest::Exchange(
+        port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("77", BoxId{}))), kWaitMs));
+    return RespText(r) == "AUTH_OK";
+  }
+
+  std::unique_ptr<UpdateServer> server_;
+  uint16_t port_ = 0;
+};
+
+TEST_F(ServerUnderLoad, AFloodOfTricklingClientsDoesNotLockOthersOut) {
+  // More slow clients than the server keeps connections for, each having sent one byte of a request.
+  std::vector<std::unique_ptr<servertest::Connection>> slow;
+  for (int i = 0; i < 80; ++i) {
+    slow.push_back(std::make_unique<servertest::Connection>(port_));
+    slow.back()->Send("P");
+  }
+  EXPECT_TRUE(AuthAnswered());
+  for (auto& c : slow) c->Send("O");
+  EXPECT_TRUE(AuthAnswered());
+}
+
+TEST_F(ServerUnderLoad, ARequestThatTricklesInIsGivenUpAtItsDeadline) {
+  server_->SetRequestDeadline(std::chrono::milliseconds(300));
+  servertest::Connection c(port_);
+  const std::string request = servertest::ClientRoadRequest(Document(servertest::AuthCmd("1", BoxId{})));
+  // One byte every 50 ms never lets the read time-out strike, but the request's deadline does.
+  bool closed = false;
+  for (size_t i = 0; i < 60 && !closed; ++i) {
+    c.Send(request.substr(i, 1));
+    closed = c.ReadToEnd(50);
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(c.Received(), "");
+  server_->SetRequestDeadline(std::chrono::seconds(15));
+  EXPECT_TRUE(AuthAnswered());
+}
+
+TEST_F(ServerUnderLoad, TheFaultSwitchesApplyToTheArchiveGet) {
+  const std::string archive =
+      ReadFile(servertest::DemoDataFolder() + "/files/UPDATER/Corvane_Updater_Online_v2.2.1.zip");
+  std::string body;
+  long status = 0;
+
+  server_->SetFault(ServerFault::ErrorAnswer, "ARCHIVE");
+  ASSERT_EQ(CurlGet(port_, kArchivePath, body, status), CURLE_OK);
+  EXPECT_EQ(status, 500);
+  // A fault for another command leaves the archive alone.
+  server_->SetFault(ServerFault::None);
+  server_->SetFault(ServerFault::ErrorAnswer, "AUTH");
+  body.clear();
+  ASSERT_EQ(CurlGet(port_, kArchivePath, body, status), CURLE_OK);
+  EXPECT_EQ(body, archive);
+
+  server_->SetFault(ServerFault::BrokenCrc, "ARCHIVE");
+  body.clear();
+  ASSERT_EQ(CurlGet(port_, kArchivePath, body, status), CURLE_OK);
+  ASSERT_EQ(body.size(), archive.size());
+  EXPECT_NE(body, archive);
+
+  server_->SetFault(ServerFault::ShortBody, "ARCHIVE");
+  body.clear();
+  EXPECT_NE(CurlGet(port_, kArchivePath, body, status), CURLE_OK);
+
+  server_->SetFault(ServerFault::Stall, "ARCHIVE");
+  body.clear();
+  EXPECT_NE(CurlGet(port_, kArchivePath, body, status), CURLE_OK);
+
+  // The slow body arrives whole, in pieces.
+  server_->SetSlowBody(16, std::chrono::milliseconds(1));
+  server_->SetFault(ServerFault::SlowBody, "ARCHIVE");
+  body.clear();
+  ASSERT_EQ(CurlGet(port_, kArchivePath, body, status), CURLE_OK);
+  EXPECT_EQ(body, archive);
+}
+
+TEST(ServerFaultNames, EveryFaultHasItsFlagName) {
+  const std::pair<const char*, ServerFault> names[] = {{"none", ServerFault::None},
+                                                       {"error-answer", ServerFault::ErrorAnswer},
+                                                       {"wrong-id", ServerFault::WrongRequestId},
+                                                       {"broken-crc", ServerFault::BrokenCrc},
+                                                       {"short-body", ServerFault::ShortBody},
+                                                       {"early-close", ServerFault::EarlyClose},
+                                                       {"stall", ServerFault::Stall},
+                                                       {"bad-version-name", ServerFault::BadVersionName},
+                                                       {"slow-body", ServerFault::SlowBody}};
+  for (const auto& [name, fault] : names) {
+    ServerFault parsed = ServerFault::Stall;
+    EXPECT_TRUE(boxtool::updateserver::ParseServerFault(name, parsed)) << name;
+    EXPECT_EQ(parsed, fault) << name;
+  }
+  ServerFault unchanged = ServerFault::None;
+  EXPECT_FALSE(boxtool::updateserver::ParseServerFault("slow", unchanged));
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/workflow/SelfUpdate.h"
+#include "app/workflow/ServerConversation.h"
+#include "app/workflow/ServerGate.h"
+#include "app/workflow/ToolVersionCheck.h"
+#include "devtools/update-server/UpdateServer.h"
+#include "platform/install/InstallationSettings.h"
+#include "serverclient/ServerClientTiming.h"
+#include "tests/workflow/WorkflowFixture.h"
+
+namespace workflow::test {
+
+// The demo data folder and the test folder with a newer tool version.
+std::string DemoDataFolder();
+std::string NewerToolDataFolder();
+
+// The workflows of WorkflowTest joined to a development update server of their own on an ephemeral
+// port (in-process) through the server gate, the server conversation, the version check and the
+// self-update, as the window joins them. The server's log is kept, so a test can tell which commands
+// reached it. TMPDIR is the test's private folder, so the self-update stages below it.
+class ServerWorkflowTest : public WorkflowTest {
+ protected:
+  void SetUp() override {
+    WorkflowTest::SetUp();
+    if (HasFatalFailure()) return;
+    NivexClient::Timing().EnvelopePause = nullptr;
+    setenv("TMPDIR", folder_.c_str(), 1);
+    StartServer(DemoDataFolder());
+    installation_ = boxtool::BuiltInInstallationSettings();
+    installation_.ServerHost = "127.0.0.1";
+    installation_.ServerPort = port_;
+    installation_.DownloadHost = "127.0.0.1:" + std::to_string(port_);
+    boxtool::SetCurrentInstallationSettings(&installation_);
+    const WorkflowContext context{*bl_, window_, state_};
+    conversation_ = std::make_unique<ServerConversation>(context, gate_);
+    versionCheck_ = std::make_unique<ToolVersionCheck>(context, gate_);
+    selfUpdate_ = std::make_unique<SelfUpdate>(context, [this] { window_.Quit(); });
+    device_->Attach(conversation_.get(), selfUpdate_.get());
+    window_.SetUpdateModeIndex(1);
+    // The client's own lines reach the log, as the window's hook makes them.
+    LogWindow() = &window_;
+    NivexClient::ClientLogHook = [](int level, const std::string& text, int number, unsigned indent) {
+      if (RecordingWindow* w = LogWindow()) w->Log(level, text, static_cast<unsigned>(number), indent);
+    };
+  }
+
+  static RecordingWindow*& LogWindow() {
+    static RecordingWindow* window = nullptr;
+    return window;
+  }
+
+  void TearDown() override {
+    if (bl_) WaitIdle();
+    if (device_) device_->Attach(nullptr, nullptr);
+    NivexClient::ClientLogHook = nullptr;
+    LogWindow() = nullptr;
+    if (server_) server_->Stop();
+    boxtool::SetCurrentInstallationSettings(nullptr);
+    NivexClient::Timing() = NivexClient::ServerClientTiming{};
+    unsetenv("TMPDIR");
+    WorkflowTest::TearDown();
+  }
+
+  // (Re)starts the server on the data folder dir and points the client at it.
+  void StartServer(const std::string& dir) {
+    if (server_) server_->Stop();
+    boxtool::updateserver::ServerData data;
+    std::string error;
+    ASSERT_EQ(data.Load(dir, error), boxtool::updateserver::ServerData::Ok) << error;
+    server_ = std::make_unique<boxtool::updateserver::UpdateServer>(std::move(data));
+    server_->SetStallTime(std::chrono::milliseconds(300));
+    server_->SetLog([this](const std::string& line) {
+      std::lock_guard<std::mutex> g(serverLogLock_);
+      serverLog_.push_back(line);
+    });
+    ASSERT_EQ(server_->Start(0, port_), boxtool::updateserver::UpdateServer::Started);
+    NivexClient::ServerEndpoint.Host = "127.0.0.1";
+    NivexClient::ServerEndpoint.Port = port_;
+    NivexClient::ServerEndpoint.HostHeader = "127.0.0.1";
+    NivexClient::ServerEndpoint.Path = "/support/api_support.php";
+    NivexClient::CryptMode = 1;
+    installation_.ServerPort = port_;
+    installation_.DownloadHost = "127.0.0.1:" + std::to_string(port_);
+  }
+
+  // How many requests with this command keyword reached the server.
+  int ServerSaw(const std::string& command) {
+    std::lock_guard<std::mutex> g(serverLogLock_);
+    int n = 0;
+    for (const std::string& line : serverLog_) {
+      if (line.find(" " + command + " ") != std::string::npos ||
+          line.find(" " + command + ":") != std::string::npos)
+        ++n;
+    }
+    return n;
+  }
+
+  // Plugs in a box with the demo box's identity under another serial, and reads it.
+  boxsim::SimulatedBox& PlugDemoBoxWithSerial(uint32_t serial) {
+    boxsim::BoxIdentity identity = boxsim::DemoBoxIdentity();
+    identity.Serial = serial;
+    return Plug(boxsim::DemoBoxConfig(), {identity});
+  }
+
+  boxtool::InstallationSettings installation_;
+  ServerGate gate_;
+  std::unique_ptr<ServerConversation> conversation_;
+  std::unique_ptr<ToolVersionCheck> versionCheck_;
+  std::unique_ptr<SelfUpdate> selfUpdate_;
+  std::unique_ptr<boxtool::updateserver::UpdateServer> server_;
+  uint16_t port_ = 0;
+
+ private:
+  std::mutex serverLogLock_;
+  std::vector<std::string> serverLog_;
+};
+
+}  // namespace workflow::test
