@@ -96,11 +96,14 @@ class WindowPort {
   virtual void SetMenuTick(MenuItem item, bool ticked) = 0;
 
   // The settings editor's hooks: refresh the main settings panel from DeviceInfo when it holds the
-  // input focus, or in any case; and close or refill the settings overlays after a change of box.
-  // Without a settings editor they do nothing.
+  // input focus, or in any case; and close (no box) or refill (a box read) the settings overlays after
+  // a change of box.
   virtual void SyncSettingsPanelIfFocused() = 0;
   virtual void RefreshSettingsPanel() = 0;
   virtual void SettingsBoxChanged() = 0;
+  // A settings write (operation 3) has ended, well or with a fault: the settings editor reports it
+  // (message 26 "Settings written successfully" in the log when written).
+  virtual void SettingsWriteEnded(bool written) = 0;
 
   // Runs work where the window's data lives (the UI thread), for the records that the window and the
   // workflows share (DeviceInfo); returns when it is done, or at once without running it when the

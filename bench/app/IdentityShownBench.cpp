@@ -65,6 +65,7 @@ class StopwatchWindow : public workflow::WindowPort {
   void SyncSettingsPanelIfFocused() override {}
   void RefreshSettingsPanel() override {}
   void SettingsBoxChanged() override {}
+  void SettingsWriteEnded(bool) override {}
   void OnWindowThread(const std::function<void()>& work) override { work(); }
 };
 

@@ -137,6 +137,10 @@ class RecordingWindow : public WindowPort {
     std::lock_guard<std::mutex> g(lock_);
     ++settingsBoxChanges_;
   }
+  void SettingsWriteEnded(bool written) override {
+    std::lock_guard<std::mutex> g(lock_);
+    settingsWrites_.push_back(written);
+  }
   void OnWindowThread(const std::function<void()>& work) override {
     std::lock_guard<std::mutex> g(lock_);
     work();
@@ -198,6 +202,8 @@ class RecordingWindow : public WindowPort {
   int SettingsSyncs() const { return Read(settingsSyncs_); }
   int SettingsRefreshes() const { return Read(settingsRefreshes_); }
   int SettingsBoxChanges() const { return Read(settingsBoxChanges_); }
+  // The ends of settings writes the window was told of (true: written).
+  std::vector<bool> SettingsWrites() const { return Read(settingsWrites_); }
 
   // How often the log holds exactly line.
   int Count(const std::string& line) const {
@@ -270,6 +276,7 @@ class RecordingWindow : public WindowPort {
   int settingsSyncs_ = 0;
   int settingsRefreshes_ = 0;
   int settingsBoxChanges_ = 0;
+  std::vector<bool> settingsWrites_;
 };
 
 }  // namespace workflow::test
