@@ -12,6 +12,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "serverclient/ClientState.h"
+#include "settings/panels/LedBoxPanel.h"
 #include "settings/panels/SettingsEditor.h"
 
 namespace {
@@ -35,6 +36,8 @@ WindowPanelHost::WindowPanelHost(TBLXF& form) : form_(form) {
   NivexClient::stDeviceInfo& device = NivexClient::DeviceInfo;
   editor_ = std::make_unique<SettingsEditor>(*this, device, form.pSettings, form.pParameters,
                                              form.pConfiguration, form.pComfort);
+  ledBox_ = std::make_unique<LedBoxPanel>(*this, device, editor_->Filling(), form.pLumoraine);
+  ledBox_->Send = [this] { editor_->btnNF_SENDClick(); };
 }
 
 WindowPanelHost::~WindowPanelHost() = default;
@@ -42,8 +45,10 @@ WindowPanelHost::~WindowPanelHost() = default;
 void WindowPanelHost::BoxChanged() {
   if (NivexClient::DeviceInfo.ProductCode.empty()) {
     editor_->BoxDisconnected();
+    if (IsOverlayVisible(SettingsOverlay::LedBox)) CloseOverlay(SettingsOverlay::LedBox);
   } else {
     editor_->BoxRead();
+    if (IsOverlayVisible(SettingsOverlay::LedBox)) ledBox_->Sync(false);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "settings/panels/PanelHost.h"
 
+class LedBoxPanel;
 class OverlayPanel;
 class SettingsEditor;
 class TBLXF;
@@ -15,14 +16,16 @@ class TBLXF;
 // The main window as the settings panels see it: the five settings overlays (pSettings, pParameters,
 // pConfiguration, pComfort, pLumoraine) shown and closed by the window's ShowPanel and ClosePanel
 // over gPanel, the window's message table, log, dialogs and box link, and the out-of-date flag. It
-// owns the settings editor built into those overlays. Built by the window once the overlays exist;
-// all calls on the UI thread.
+// owns the settings editor and the LED-box panel built into those overlays, and wires the LED panel's
+// Send to the editor's.
+// Built by the window once the overlays exist; all calls on the UI thread.
 class WindowPanelHost final : public PanelHost {
  public:
   explicit WindowPanelHost(TBLXF& form);
   ~WindowPanelHost() override;
 
   SettingsEditor& Editor() { return *editor_; }
+  LedBoxPanel& LedBox() { return *ledBox_; }
 
   // The box changed: with no box (DeviceInfo's product code empty, the disconnected state) every
   // settings overlay closes without copying its controls; after a read the open ones show the new
@@ -52,4 +55,5 @@ class WindowPanelHost final : public PanelHost {
   // Context of the close boxes' connections: they end with the host.
   std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
   std::unique_ptr<SettingsEditor> editor_;
+  std::unique_ptr<LedBoxPanel> ledBox_;
 };

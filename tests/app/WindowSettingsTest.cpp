@@ -11,6 +11,7 @@
 #include "app/WindowPanelHost.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "settings/ClusterSettings.h"
+#include "settings/panels/LedBoxPanel.h"
 #include "settings/panels/SettingsEditor.h"
 #include "tests/app/WindowFixture.h"
 
@@ -95,6 +96,25 @@ TEST_F(WindowSettingsTest, TheCloseBoxesOfTheSettingsOverlaysAreWired) {
   form.pSettings->CloseBox()->click();
   EXPECT_TRUE(form.pSettings->isHidden());
   EXPECT_TRUE(form.gPanel->isEnabled());
+
+  form.ShowPanel(form.pLumoraine, form.gPanel);
+  form.pLumoraine->CloseBox()->click();
+  EXPECT_TRUE(form.pLumoraine->isHidden());
+  EXPECT_TRUE(form.gPanel->isEnabled());
+}
+
+// No control opens the LED-box panel; shown over the main panel it shows the record, and without a
+// box it offers no Send.
+TEST_F(WindowSettingsTest, TheLedBoxPanelShownOverTheMainPanelShowsTheRecord) {
+  TBLXF& form = Create();
+  SetErasedBoxValues(NivexClient::DeviceInfo.LedBoxSettings);
+  NivexClient::DeviceInfo.LedBoxSettings.TiraLed[0].CanId = 0xABC;
+  form.ShowPanel(form.pLumoraine, form.gPanel);
+  LedBoxPanel& led = form.SettingsHost().LedBox();
+  EXPECT_EQ(form.pLumoraine->pos(), QPoint((670 - 528) / 2, (380 - 352) / 2));
+  EXPECT_EQ(led.QT02_OUT_ID[0]->text(), QStringLiteral("00000ABC"));
+  EXPECT_EQ(led.QT02_OUT_NUM_LEDS[5]->text(), QStringLiteral("150"));
+  EXPECT_TRUE(led.QT02_SEND_TO_BOX->isHidden());
 }
 
 }  // namespace
