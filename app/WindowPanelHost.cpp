@@ -14,6 +14,7 @@
 #include "serverclient/ClientState.h"
 #include "settings/panels/LedBoxPanel.h"
 #include "settings/panels/SettingsEditor.h"
+#include "settings/panels/SettingsFileCommands.h"
 
 namespace {
 
@@ -37,6 +38,13 @@ WindowPanelHost::WindowPanelHost(TBLXF& form) : form_(form) {
   editor_ = std::make_unique<SettingsEditor>(*this, device, form.pSettings, form.pParameters,
                                              form.pConfiguration, form.pComfort);
   ledBox_ = std::make_unique<LedBoxPanel>(*this, device, editor_->Filling(), form.pLumoraine);
+  files_ = std::make_unique<SettingsFileCommands>(
+      *this, device, [this](const std::string& line) { editor_->AppendSettingsLog(line); });
+
+  editor_->SetFileHooks([this] { files_->LoadClusterFile([this] { editor_->SyncSettingsPanel(false); }); },
+                        [this] { files_->SaveClusterFile(); });
+  ledBox_->SetFileHooks([this] { files_->LoadLedBoxFile([this] { ledBox_->Sync(false); }); },
+                        [this] { files_->SaveLedBoxFile(); });
   ledBox_->Send = [this] { editor_->btnNF_SENDClick(); };
 }
 

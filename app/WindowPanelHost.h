@@ -11,13 +11,14 @@
 class LedBoxPanel;
 class OverlayPanel;
 class SettingsEditor;
+class SettingsFileCommands;
 class TBLXF;
 
 // The main window as the settings panels see it: the five settings overlays (pSettings, pParameters,
 // pConfiguration, pComfort, pLumoraine) shown and closed by the window's ShowPanel and ClosePanel
 // over gPanel, the window's message table, log, dialogs and box link, and the out-of-date flag. It
-// owns the settings editor and the LED-box panel built into those overlays, and wires the LED panel's
-// Send to the editor's.
+// owns the settings editor, the LED-box panel and the settings-file commands built into those
+// overlays, and wires the file buttons to the commands and the LED panel's Send to the editor's.
 // Built by the window once the overlays exist; all calls on the UI thread.
 class WindowPanelHost final : public PanelHost {
  public:
@@ -26,6 +27,7 @@ class WindowPanelHost final : public PanelHost {
 
   SettingsEditor& Editor() { return *editor_; }
   LedBoxPanel& LedBox() { return *ledBox_; }
+  SettingsFileCommands& Files() { return *files_; }
 
   // The box changed: with no box (DeviceInfo's product code empty, the disconnected state) every
   // settings overlay closes without copying its controls; after a read the open ones show the new
@@ -56,4 +58,5 @@ class WindowPanelHost final : public PanelHost {
   std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
   std::unique_ptr<SettingsEditor> editor_;
   std::unique_ptr<LedBoxPanel> ledBox_;
+  std::unique_ptr<SettingsFileCommands> files_;
 };
