@@ -103,6 +103,7 @@ LedBoxPanel::LedBoxPanel(PanelHost& host, NivexClient::stDeviceInfo& device, Fil
   }
 
   auto* buttons = new QHBoxLayout();
+  buttons->setSpacing(8);
   QT02_LOAD_FILE =
       AddButton(container, "QT02_LOAD_FILE", QStringLiteral("Cargar fichero"), "Load settings file");
   QT02_SAVE_FILE =

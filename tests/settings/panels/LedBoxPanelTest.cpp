@@ -5,6 +5,7 @@
 
 #include "settings/panels/LedBoxPanel.h"
 #include "tests/settings/panels/BoxFixture.h"
+#include "tests/settings/panels/BoxMapEffects.h"
 
 namespace {
 
@@ -141,13 +142,6 @@ INSTANTIATE_TEST_SUITE_P(Boxes, LedSendGateTest,
                                            GateCase{"ClusterBox", "NF04", false, false},
                                            GateCase{"TwoTargetBox", "NF03", false, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
-
-// What the box link writes of an LED record: every field but the unused spares.
-LedBoxSettings AfterTheBox(LedBoxSettings record) {
-  for (std::size_t i = 3; i < sizeof record.Spare; ++i) record.Spare[i] = 0;
-  for (LedStrip& strip : record.TiraLed) strip.Spare = 0;
-  return record;
-}
 
 TEST_F(LedBoxPanelTest, SendGoesThroughTheCommonSendAndTheBoxReadsBackTheRecord) {
   Attach("QT02", "1.0.0b01");
