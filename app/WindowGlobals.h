@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/tables/ToolVersion.h"
+
 class TBLXF;
 
 // The one main window; set first thing in TBLXF::ActiveFormCreate and cleared when the window goes.
@@ -18,8 +20,3 @@ constexpr int kDragAtLoad = 0xFFFF;
 extern int PanelDragState;
 extern int PanelDragX;
 extern int PanelDragY;
-
-// The tool's own version and the texts built from it.
-constexpr const char* kToolVersion = "2.2.1";
-constexpr const char* kApplicationTitle = "Corvane Updater";
-constexpr const char* kWelcomeLine = "\r\nWelcome to ONLINE UPDATER v2.2.1\r\n";

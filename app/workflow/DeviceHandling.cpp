@@ -6,6 +6,7 @@
 
 #include "app/tables/MessageTable.h"
 #include "app/tables/ProductTable.h"
+#include "app/tables/ToolVersion.h"
 #include "app/workflow/FirmwareProgrammer.h"
 #include "app/workflow/IdentityChecks.h"
 #include "app/workflow/WindowColors.h"
@@ -34,7 +35,6 @@ constexpr int kMessageFirmwareUpdated = 27;
 constexpr int kMessageResetting = 28;
 constexpr int kMessageCompleted = 29;
 constexpr int kMessageFactoryRestored = 30;
-constexpr const char* kWelcomeLine = "\r\nWelcome to ONLINE UPDATER v2.2.1\r\n";
 
 void Pause(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
