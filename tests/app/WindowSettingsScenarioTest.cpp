@@ -230,8 +230,8 @@ TEST_F(SettingsScenarioTest, AWriteTheBoxBreaksOffIsReported) {
   form.btEditSettingsClick(nullptr);
   box_.ScheduleFault(boxsim::BoxFault::Vanish, 3);
   SendAndWait();
-  EXPECT_EQ(SettingsLog(),
-            (QStringList{"Data read from box", "Writing settings to box", "Could not write settings to box"}));
+  EXPECT_EQ(SettingsLog(), (QStringList{"Data read from box", "Writing settings to box",
+                                        "Could not write settings to box"}));
 }
 
 // A box that goes while a sub-panel is open: every settings overlay closes without copying, and the
