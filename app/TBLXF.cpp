@@ -21,6 +21,7 @@
 #include "app/UiHandOver.h"
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
+#include "app/WindowPanelHost.h"
 #include "app/WindowRegistry.h"
 #include "app/tables/MessageTable.h"
 #include "app/tables/ProductTable.h"

@@ -12,6 +12,7 @@
 
 class OverlayPanel;
 class ShapeWidget;
+class WindowPanelHost;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -118,11 +119,17 @@ class TBLXF : public QWidget {
   void estcifrado1Click(QObject* sender);
 
   // The settings editor's hooks: whether pSettings holds the input focus, refresh of the main settings
-  // panel (toControls false: from the record), and the change of box (settings overlays closed or
-  // refilled). Without a settings editor they do nothing.
+  // panel (toControls false: from the record), the change of box (settings overlays closed or
+  // refilled) and the end of a settings write (operation 3).
   virtual bool SettingsPanelHasFocus();
   virtual void SyncSettingsPanel(bool toControls);
   virtual void SettingsBoxChanged();
+  virtual void SettingsWriteEnded(bool written);
+
+  // The settings editor in the window: "Edit Settings", and the host of the settings editor, the
+  // LED-box panel and the settings-file commands over the settings overlays.
+  void btEditSettingsClick(QObject* sender);
+  WindowPanelHost& SettingsHost() { return *settingsHost_; }
 
   // The workflows (for the forwarders and for tests).
   workflow::WindowPort& Port() { return *port_; }
@@ -194,7 +201,7 @@ class TBLXF : public QWidget {
   QFrame* pStatus = nullptr;
 
   // Controls of the settings editor that the device handling gates: "Send to box" and the cluster
-  // type list. Null until the settings editor builds them.
+  // type list (the editor's own, set when the settings panels are built).
   QPushButton* btnNF_SEND = nullptr;
   QComboBox* cbNF_TIPO_FIS = nullptr;
 
@@ -303,6 +310,7 @@ class TBLXF : public QWidget {
   std::unique_ptr<workflow::ServerConversation> server_;
   std::unique_ptr<workflow::SelfUpdate> selfUpdate_;
   bool quitRequested_ = false;
+  std::unique_ptr<WindowPanelHost> settingsHost_;
   bool closePending_ = false;
   std::string partFolder_;  // the run's private folder of the firmware-part files
 };

@@ -47,12 +47,3 @@ void TBLXF::ResetClick(QObject*) {
 void TBLXF::lbProductsClick(QObject* sender) {
   device_->ProductsClick(sender != nullptr);
 }
-
-// Open: the settings editor fills these when it is part of the window.
-bool TBLXF::SettingsPanelHasFocus() {
-  return false;
-}
-
-void TBLXF::SyncSettingsPanel(bool) {}
-
-void TBLXF::SettingsBoxChanged() {}

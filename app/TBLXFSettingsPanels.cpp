@@ -1,11 +1,14 @@
-// The overlays of the settings editor, which fills them with its controls, and the common overlay
-// construction.
+// The overlays of the settings editor and the LED-box panel, which fill them with their controls, and
+// the common overlay construction.
+#include <QComboBox>
 #include <QPushButton>
 
 #include "app/TBLXF.h"
+#include "app/WindowPanelHost.h"
 #include "platform/widgets/BgrColor.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "platform/widgets/TitleBar.h"
+#include "settings/panels/SettingsEditor.h"
 
 OverlayPanel* TBLXF::AddOverlay(const char* name, const QString& caption, int width, int height) {
   auto* panel = new OverlayPanel(QString::fromLatin1(name), caption, width, height, this);
@@ -33,4 +36,9 @@ void TBLXF::BuildSettingsPanels() {
   pLumoraine = AddOverlay("pLumoraine", QStringLiteral("Configuración Lumoraine"), 528, 352);
   SetWidgetColor(pLumoraine, 0xFFFFFF);
   pLumoraine->move(gPanel->width() + 2, 0);
+
+  settingsHost_ = std::make_unique<WindowPanelHost>(*this);
+  btnNF_SEND = settingsHost_->Editor().btnNF_SEND;
+  cbNF_TIPO_FIS = settingsHost_->Editor().cbNF_TIPO_FIS;
+  connect(btEditSettings, &QPushButton::clicked, this, [this] { btEditSettingsClick(btEditSettings); });
 }

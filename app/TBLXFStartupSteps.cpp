@@ -25,11 +25,6 @@ void LogClientLine(int level, const std::string& text, int number, unsigned inde
 
 }  // namespace
 
-// Open: filled from the control-unit catalogues (engine, automatic transmission, central
-// electronics; fill on, lookup off) once the settings panels that hold the lists are part of the
-// window.
-void TBLXF::FillControlUnitLists() {}
-
 void TBLXF::InstallClientLogHook() {
   NivexClient::ClientLogHook = &LogClientLine;
 }

@@ -285,6 +285,10 @@ void TBLXFWindowPort::SettingsBoxChanged() {
   WithForm([&](TBLXF& f) { f.SettingsBoxChanged(); });
 }
 
+void TBLXFWindowPort::SettingsWriteEnded(bool written) {
+  WithForm([&](TBLXF& f) { f.SettingsWriteEnded(written); });
+}
+
 void TBLXFWindowPort::OnWindowThread(const std::function<void()>& work) {
   WithForm([&](TBLXF&) { work(); });
 }

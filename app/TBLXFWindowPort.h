@@ -38,6 +38,7 @@ class TBLXFWindowPort final : public workflow::WindowPort {
   void SyncSettingsPanelIfFocused() override;
   void RefreshSettingsPanel() override;
   void SettingsBoxChanged() override;
+  void SettingsWriteEnded(bool written) override;
   void OnWindowThread(const std::function<void()>& work) override;
   workflow::RegistrationForm ReadRegistrationForm() override;
   void SetOverlayText(workflow::Overlay overlay, const std::string& text) override;

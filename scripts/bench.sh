@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every benchmark (bench/): the box link at full-speed USB
 # timing, the Intel HEX loader on a 64 MiB file beside srec_cat, the envelope, the hand-written download
-# beside curl, the catalogues, and the window's start-up beside an empty Qt window. Each prints its
-# figures and ratios as counters; none of them is a pass/fail test.
+# beside curl, the catalogues, the window's start-up beside an empty Qt window and with and without its
+# control-unit lists, and the settings panel and files. Each prints its figures and ratios as counters;
+# none of them is a pass/fail test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

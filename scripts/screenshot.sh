@@ -1,30 +1,27 @@
 #!/usr/bin/env bash
-# Builds the program if needed and saves PNG pictures into build/screenshots/.
-#   scripts/screenshot.sh                the window with the demo box's identity, on a virtual display
-#                                        (Xvfb), as window-<date>.png
-#   scripts/screenshot.sh FILE.png       the same picture under that name
-#   scripts/screenshot.sh SCENARIO ...   each named scenario (boxtool-screenshots --list names them, e.g.
-#                                        file-browser, registration), taken offscreen as SCENARIO.png
+# Pictures of the program's window, saved as PNG into build/screenshots/.
+#
+#   scripts/screenshot.sh [FILE]          the window on a virtual display (Xvfb) with the simulated demo
+#                                         box's identity; FILE is the picture's file name (with its
+#                                         extension, such as window.png)
+#   scripts/screenshot.sh NAME... | all   the window driven into named scenarios (such as "file-browser",
+#                                         "registration", "settings", "comfort", "ledbox"), taken
+#                                         offscreen by devtools/screenshots; --list shows the names
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/main
-if [ ! -x "$build/app/boxtool" ]; then
-  cmake -S . -B "$build" -G Ninja >/dev/null
-fi
-cmake --build "$build" --target boxtool boxtool-screenshots >/dev/null
+# Configured each time: a folder of programs added since the last configuration is picked up.
+cmake -S . -B "$build" -G Ninja >/dev/null
 mkdir -p build/screenshots
 
-scenarios=$("$build/devtools/screenshots/boxtool-screenshots" --list | awk '{print $1}')
-if [ $# -gt 0 ] && printf '%s\n' "$scenarios" | grep -qx -- "$1"; then
-  for name in "$@"; do
-    out="build/screenshots/$name.png"
-    QT_QPA_PLATFORM=offscreen "$build/devtools/screenshots/boxtool-screenshots" "$name" "$out"
-    echo "$out"
-  done
-  exit 0
+# Scenario names (or --list) go to the scenario program.
+if [ $# -gt 0 ] && { [ "$1" = "--list" ] || [ "$1" = "all" ] || [[ "$1" != *.* ]]; }; then
+  cmake --build "$build" --target boxtool-screenshots >/dev/null
+  exec "$build/devtools/screenshots/boxtool-screenshots" --out build/screenshots "$@"
 fi
 
+cmake --build "$build" --target boxtool >/dev/null
 out="build/screenshots/${1:-window-$(date +%Y%m%d-%H%M%S).png}"
 
 # Inside the virtual display: start the window, wait until it is mapped, take the picture, stop it.

@@ -19,6 +19,7 @@
 #include "boxlink/DeviceDiscovery.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/DeviceInfoCopy.h"
+#include "settings/EditGate.h"
 
 namespace workflow {
 
@@ -32,7 +33,6 @@ constexpr int kMessageNotConnected = 6;
 constexpr int kMessageDamaged = 7;
 constexpr int kMessageFailed = 10;
 constexpr int kMessageProgramNextFailed = 16;
-constexpr int kMessageSettingsWritten = 26;
 constexpr int kMessageFirmwareUpdated = 27;
 constexpr int kMessageResetting = 28;
 constexpr int kMessageCompleted = 29;
@@ -140,16 +140,21 @@ void DeviceHandling::StatusTimerTick() {
     w.SetBusyLight(true);
   }
   // The status timer runs on the UI thread, where DeviceInfo lives.
+  // One rule with the settings editor's own gate: a box that gets "Edit Settings" gets its settings.
   const NivexClient::stDeviceInfo& info = NivexClient::DeviceInfo;
-  if (IsEditCapable(info.ProductCode, info.VersionNumber)) {
-    w.SetEnabled(Control::EditSettings, true);
-    w.SetEnabled(Control::ClusterType, false);
-  } else if (!info.ProductCode.empty()) {
-    w.SetEnabled(Control::EditSettings, false);
-    w.SetEnabled(Control::ClusterType, false);
-  } else {
-    w.SetEnabled(Control::EditSettings, true);
-    w.SetEnabled(Control::ClusterType, true);
+  switch (EditSettingsButtonGate(info.ProductCode, info.VersionNumber)) {
+    case EditButtonGate::EditableBox:
+      w.SetEnabled(Control::EditSettings, true);
+      w.SetEnabled(Control::ClusterType, false);
+      break;
+    case EditButtonGate::OtherBox:
+      w.SetEnabled(Control::EditSettings, false);
+      w.SetEnabled(Control::ClusterType, false);
+      break;
+    case EditButtonGate::NoBox:
+      w.SetEnabled(Control::EditSettings, true);
+      w.SetEnabled(Control::ClusterType, true);
+      break;
   }
   w.ShowSecondTarget(IsTwoTargetBox(info.ProductCode));
   if (s.UpdaterOutOfDate && !s.UpdatePromptShown && !IsDeviceBusy()) {
@@ -282,7 +287,8 @@ void DeviceHandling::HandleEvent(int32_t kind, int32_t code, int32_t op, const s
       ReadEnded();
       break;
     case boxlink::OpWriteSettings:
-      LogMessageId(w, 3, kMessageSettingsWritten);
+      // The settings editor logs message 26 and tells its own log, where the write was announced.
+      w.SettingsWriteEnded(true);
       break;
     case boxlink::OpProgram:
       ProgrammingEnded();
@@ -308,6 +314,7 @@ void DeviceHandling::OperationFailed(int32_t op) {
   EndOperation();
   ctx_.Box.SetOptions(&ctx_.State.FormOptions);
   if (op == boxlink::OpProgram) ctx_.Window.CloseOverlay(Overlay::Update);
+  if (op == boxlink::OpWriteSettings) ctx_.Window.SettingsWriteEnded(false);
 }
 
 void DeviceHandling::EndOperation() {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "settings/EditGate.h"
+
 namespace workflow {
 
 namespace {
@@ -76,7 +78,7 @@ bool IsTwoTargetBox(std::string_view code) {
 }
 
 bool IsEditCapable(std::string_view code, int versionNumber) {
-  return StartsWithAny(code, {"NF04", "NF05"}) && versionNumber >= 3300;
+  return IsSettingsEditableBox(code, versionNumber);
 }
 
 bool HasSettingsMap(std::string_view code, int versionNumber) {

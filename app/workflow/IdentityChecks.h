@@ -21,7 +21,8 @@ std::string HardwareVersionText(const std::string& revision);
 // Product families, by an exact prefix test of the product code.
 bool IsSettingsBox(std::string_view code);   // NF02, NF03, NF04, NF05, NF90, NR01, NR02, NR03
 bool IsTwoTargetBox(std::string_view code);  // NF02, NF03, NF90, NR01
-// NF04 or NF05 with a data version of 3300 or more: "Edit Settings" is offered.
+// NF04 or NF05 with a data version of 3300 or more: "Edit Settings" is offered. The settings editor's
+// own rule (IsSettingsEditableBox, settings/EditGate.h), so that the two never disagree.
 bool IsEditCapable(std::string_view code, int versionNumber);
 // A settings box other than NF04 and NF05 whose firmware version text is longer than 5 characters and
 // whose 3rd and 5th characters c3, c5 give c3 x 256 + c5 >= 0x3332: "Send to box" is offered.

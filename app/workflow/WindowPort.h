@@ -121,11 +121,14 @@ class WindowPort {
   virtual void SetMenuTick(MenuItem item, bool ticked) = 0;
 
   // The settings editor's hooks: refresh the main settings panel from DeviceInfo when it holds the
-  // input focus, or in any case; and close or refill the settings overlays after a change of box.
-  // Without a settings editor they do nothing.
+  // input focus, or in any case; and close (no box) or refill (a box read) the settings overlays after
+  // a change of box.
   virtual void SyncSettingsPanelIfFocused() = 0;
   virtual void RefreshSettingsPanel() = 0;
   virtual void SettingsBoxChanged() = 0;
+  // A settings write (operation 3) has ended, well or with a fault: the settings editor reports it
+  // (message 26 "Settings written successfully" in the log when written).
+  virtual void SettingsWriteEnded(bool written) = 0;
 
   // The registration form's contents, and the message text of a result overlay (RegOK, RegFault).
   virtual RegistrationForm ReadRegistrationForm() = 0;

@@ -19,6 +19,7 @@
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
 #include "app/workflow/WindowTiming.h"
+#include "bench/support/QuietWindow.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/BoxMemoryMap.h"
 #include "devtools/boxsim/DemoBox.h"
@@ -30,7 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A window that notes when the product code appears and ignores everything else.
-class StopwatchWindow : public workflow::WindowPort {
+class StopwatchWindow : public bench::QuietWindow {
  public:
   std::atomic<bool> Shown{false};
   Clock::time_point ShownAt;
@@ -41,40 +42,6 @@ class StopwatchWindow : public workflow::WindowPort {
       Shown = true;
     }
   }
-  void ShowSecondTarget(bool) override {}
-  void SetEnabled(workflow::Control, bool) override {}
-  void SetVisible(workflow::Control, bool) override {}
-  void SelectProduct(int) override {}
-  int SelectedProduct() override { return -1; }
-  void SetConnectionLabel(const std::string&, int) override {}
-  void SetBusyLight(bool) override {}
-  void SetStatusInterval(int) override {}
-  void ShowProgress(bool) override {}
-  void SetProgress(int) override {}
-  int Progress() override { return 0; }
-  void SetProgressSweep(bool) override {}
-  bool ProgressSweep() override { return false; }
-  void ShowOverlay(workflow::Overlay) override {}
-  void HideOverlays() override {}
-  void CloseOverlay(workflow::Overlay) override {}
-  void SetCaption(const std::string&) override {}
-  void Log(int, const std::string&, unsigned, unsigned) override {}
-  void ClearLog() override {}
-  int UpdateModeIndex() override { return 0; }
-  void SetMenuTick(workflow::MenuItem, bool) override {}
-  void SyncSettingsPanelIfFocused() override {}
-  void RefreshSettingsPanel() override {}
-  void SettingsBoxChanged() override {}
-  void OnWindowThread(const std::function<void()>& work) override { work(); }
-  workflow::RegistrationForm ReadRegistrationForm() override { return {}; }
-  void SetOverlayText(workflow::Overlay, const std::string&) override {}
-  void SetFileList(const std::vector<workflow::FileListRow>&) override {}
-  int SelectedFileRow() override { return -1; }
-  void SetBrowserPath(const std::string&) override {}
-  void SetButtonCaption(workflow::Control, const std::string&) override {}
-  void SetProgressMaximum(int) override {}
-  void PumpEvents() override {}
-  void Quit() override {}
 };
 
 void BM_PlugInToIdentityShown(benchmark::State& state) {

@@ -29,6 +29,7 @@
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
 #include "app/workflow/WindowTiming.h"
+#include "bench/support/QuietWindow.h"
 #include "boxlink/BootLoader.h"
 #include "devtools/boxsim/DemoBox.h"
 #include "devtools/update-server/UpdateServer.h"
@@ -52,49 +53,18 @@ constexpr uint32_t kVersionBlock = 0x1D07C000;
 constexpr const char* kVersion = "9.8.7";
 
 // A window that keeps only what the benchmark steers by: the file list and the firmware version shown.
-class BenchWindow : public workflow::WindowPort {
+class BenchWindow : public bench::QuietWindow {
  public:
   void SetIdentityText(workflow::IdentityBox box, const std::string& text) override {
     std::lock_guard<std::mutex> g(lock_);
     if (box == workflow::IdentityBox::FwVersion1) version_ = text;
   }
-  void ShowSecondTarget(bool) override {}
-  void SetEnabled(workflow::Control, bool) override {}
-  void SetVisible(workflow::Control, bool) override {}
-  void SelectProduct(int) override {}
-  int SelectedProduct() override { return -1; }
-  void SetConnectionLabel(const std::string&, int) override {}
-  void SetBusyLight(bool) override {}
-  void SetStatusInterval(int) override {}
-  void ShowProgress(bool) override {}
-  void SetProgress(int) override {}
-  int Progress() override { return 0; }
-  void SetProgressSweep(bool) override {}
-  bool ProgressSweep() override { return false; }
-  void ShowOverlay(workflow::Overlay) override {}
-  void HideOverlays() override {}
-  void CloseOverlay(workflow::Overlay) override {}
-  void SetCaption(const std::string&) override {}
-  void Log(int, const std::string&, unsigned, unsigned) override {}
-  void ClearLog() override {}
   int UpdateModeIndex() override { return 1; }
-  void SetMenuTick(workflow::MenuItem, bool) override {}
-  void SyncSettingsPanelIfFocused() override {}
-  void RefreshSettingsPanel() override {}
-  void SettingsBoxChanged() override {}
-  void OnWindowThread(const std::function<void()>& work) override { work(); }
-  workflow::RegistrationForm ReadRegistrationForm() override { return {}; }
-  void SetOverlayText(workflow::Overlay, const std::string&) override {}
   void SetFileList(const std::vector<workflow::FileListRow>& rows) override {
     rows_ = rows;
     selected_ = -1;
   }
   int SelectedFileRow() override { return selected_; }
-  void SetBrowserPath(const std::string&) override {}
-  void SetButtonCaption(workflow::Control, const std::string&) override {}
-  void SetProgressMaximum(int) override {}
-  void PumpEvents() override {}
-  void Quit() override {}
 
   bool Select(const std::string& name) {
     for (size_t i = 0; i < rows_.size(); ++i) {

@@ -13,9 +13,9 @@ class Dialogs;
 }
 
 // The settings overlays of the window. The window owns their frames (pSettings, pParameters,
-// pConfiguration, pComfort), each with its 20-pixel title bar and close box; the settings editor
-// builds its controls into the frames below the title bar.
-enum class SettingsOverlay { Settings, Parameters, Configuration, Comfort };
+// pConfiguration, pComfort, and pLumoraine of the LED-lighting box), each with its 20-pixel title bar
+// and close box; the settings panels build their controls into the frames below the title bar.
+enum class SettingsOverlay { Settings, Parameters, Configuration, Comfort, LedBox };
 
 // What the settings panels need of the window. The window implements it; tests use a fake with
 // plain widgets as overlays. Every call is made on the UI thread.
@@ -37,6 +37,15 @@ class PanelHost {
   virtual std::string Message(int id) const = 0;
   // Modal message boxes and questions.
   virtual platform::dialogs::Dialogs& Dialogs() = 0;
+  // The window's save dialog, resp. its open dialog, with filter ("Description|pattern"). Each opens
+  // with the name its last use left (the window's dialogs keep it); the save dialog asks before it
+  // replaces the file picked in it. True when a file was picked, whose name is then in fileName
+  // (untouched on cancel). The defaults run the dialogs of Dialogs() with fileName as start name.
+  virtual bool SaveFileDialog(const std::string& filter, std::string& fileName);
+  virtual bool OpenFileDialog(const std::string& filter, std::string& fileName);
+  // Shows message (UTF-8) in the application's error box, as for a failure that ends a command. The
+  // default shows it through Dialogs() without a caption.
+  virtual void ShowError(const std::string& message);
   // Appends a line to the main log (LogMessage: level 1 error .. 4 test, code 0 = none).
   virtual void LogMessage(int level, const std::string& text, unsigned code, unsigned indent) = 0;
 

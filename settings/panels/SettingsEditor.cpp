@@ -55,6 +55,8 @@ SettingsEditor::SettingsEditor(PanelHost& host, NivexClient::stDeviceInfo& devic
   });
   main_->btnNF_Load_File->setEnabled(false);
   main_->btnNF_Save_File->setEnabled(false);
+  // Send is offered only by "Edit Settings" for an eligible box.
+  SetOffered(btnNF_SEND, false);
 
   host_.SetCloseHandler(SettingsOverlay::Settings, [this] { host_.CloseOverlay(SettingsOverlay::Settings); });
   host_.SetCloseHandler(SettingsOverlay::Parameters, [this] { pParametersCloseClick(); });
@@ -130,6 +132,11 @@ void SettingsEditor::ResetClusterSettings() {
 
 void SettingsEditor::SettingsWritten() {
   host_.LogMessage(kLevelInformation, host_.Message(kSettingsWrittenMessage), 0, 0);
+  main_->AppendLog(host_.Message(kSettingsWrittenMessage));
+}
+
+void SettingsEditor::SettingsWriteFailed() {
+  main_->AppendLog(kCouldNotWrite);
 }
 
 void SettingsEditor::BoxDisconnected() {

@@ -65,8 +65,12 @@ class SettingsEditor {
   // of the record return to their defaults and the main panel shows them.
   void ResetClusterSettings();
 
-  // Operation 3 ended well: logs message 26 ("Settings written successfully") in the main log.
+  // Operation 3 ended well: logs message 26 ("Settings written successfully") in the main log, and in
+  // LogSettings too, where "Writing settings to box" stands (the settings overlays cover the main log).
   void SettingsWritten();
+  // Operation 3 ended with a fault (the window's log has message 10): LogSettings says "Could not
+  // write settings to box", so that "Writing settings to box" is not its last word.
+  void SettingsWriteFailed();
 
   // The box is gone (the window's disconnected state): the three sub-panels close without copying
   // their controls, so the last box's values never reach the next box's record; the main panel closes.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "ScratchDir.h"
 #include "WithoutFileOverride.h"
 #include "platform/files/BesideFile.h"
@@ -13,6 +14,7 @@
 namespace platform::files {
 namespace {
 
+using platform::test::FileSizeLimit;
 using platform::test::ReadFileBytes;
 using platform::test::ScratchDir;
 using platform::test::WriteFileBytes;
@@ -22,29 +24,6 @@ std::string Pattern(size_t n) {
   for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 13 + 5) & 0xFF);
   return s;
 }
-
-// Lowers the file-size limit of this process for one scope, so that writes past it fail as they do on
-// a full disk (SIGXFSZ is ignored meanwhile, else the limit would end the process).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = bytes;
-    applied_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, previousHandler_);
-  }
-  bool Applied() const { return applied_; }
-
- private:
-  rlimit saved_{};
-  bool applied_ = false;
-  sighandler_t previousHandler_ = SIG_DFL;
-};
 
 class BesideFileTest : public ::testing::Test {
  protected:

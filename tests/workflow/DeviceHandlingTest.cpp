@@ -289,6 +289,24 @@ TEST_F(DeviceHandlingTest, ResetSettingsOnATwoTargetBoxErasesBothTargets) {
   }
 }
 
+// The end of a settings write reaches the settings editor, which reports it; a write the box broke
+// off is the failed operation of any kind (message 10) and the editor learns that too.
+TEST_F(DeviceHandlingTest, TheEndOfASettingsWriteReachesTheEditorWellOrNot) {
+  boxsim::SimulatedBox& box = PlugDemoBox();
+  Poll();
+  ASSERT_EQ(bl_->SetTarget(0), 0);
+  ASSERT_EQ(StartDeviceOperation(*bl_, boxlink::OpWriteSettings), 0);
+  WaitIdle();
+  EXPECT_EQ(window_.SettingsWrites(), std::vector<bool>{true});
+  EXPECT_FALSE(window_.Has(Message(10)));
+
+  box.ScheduleFault(boxsim::BoxFault::Vanish, 3);
+  ASSERT_EQ(StartDeviceOperation(*bl_, boxlink::OpWriteSettings), 0);
+  WaitIdle();
+  EXPECT_EQ(window_.SettingsWrites(), (std::vector<bool>{true, false}));
+  EXPECT_TRUE(window_.Has(Message(10)));
+}
+
 TEST_F(DeviceHandlingTest, ResetStartsOperationSevenOnTargetZero) {
   PlugDemoBox();
   Poll();

@@ -138,6 +138,10 @@ class RecordingWindow : public WindowPort {
     std::lock_guard<std::mutex> g(lock_);
     ++settingsBoxChanges_;
   }
+  void SettingsWriteEnded(bool written) override {
+    std::lock_guard<std::mutex> g(lock_);
+    settingsWrites_.push_back(written);
+  }
   void OnWindowThread(const std::function<void()>& work) override {
     std::lock_guard<std::mutex> g(lock_);
     work();
@@ -241,6 +245,8 @@ class RecordingWindow : public WindowPort {
   int SettingsSyncs() const { return Read(settingsSyncs_); }
   int SettingsRefreshes() const { return Read(settingsRefreshes_); }
   int SettingsBoxChanges() const { return Read(settingsBoxChanges_); }
+  // The ends of settings writes the window was told of (true: written).
+  std::vector<bool> SettingsWrites() const { return Read(settingsWrites_); }
 
   // How often the log holds exactly line.
   int Count(const std::string& line) const {
@@ -360,6 +366,7 @@ class RecordingWindow : public WindowPort {
   int pumps_ = 0;
   int quits_ = 0;
   std::function<void()> onPump_;
+  std::vector<bool> settingsWrites_;
 };
 
 }  // namespace workflow::test

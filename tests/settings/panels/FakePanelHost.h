@@ -13,7 +13,7 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "settings/panels/PanelHost.h"
 
-// A window stand-in for the settings panels: plain widgets as the four overlays, scripted dialogs,
+// A window stand-in for the settings panels: plain widgets as the five overlays, scripted dialogs,
 // a recorded main log, and the box link a test gives it (a detached one by default: no box).
 class FakePanelHost : public PanelHost {
  public:
@@ -30,7 +30,8 @@ class FakePanelHost : public PanelHost {
     const std::pair<SettingsOverlay, QSize> overlays[] = {{SettingsOverlay::Settings, {640, 350}},
                                                           {SettingsOverlay::Parameters, {600, 330}},
                                                           {SettingsOverlay::Configuration, {600, 330}},
-                                                          {SettingsOverlay::Comfort, {600, 330}}};
+                                                          {SettingsOverlay::Comfort, {600, 330}},
+                                                          {SettingsOverlay::LedBox, {528, 352}}};
     for (const auto& [overlay, size] : overlays) {
       auto* frame = new QWidget(&window);
       frame->resize(size);

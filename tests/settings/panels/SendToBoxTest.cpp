@@ -4,27 +4,11 @@
 #include <vector>
 
 #include "tests/settings/panels/BoxFixture.h"
+#include "tests/settings/panels/BoxMapEffects.h"
 
 namespace {
 
 using catalogues::EcuUnit;
-
-// What the box gives back of a record: the box's settings map carries every edited field, and its
-// stated effects are these: the spare words are not in the block, a slot's Type shares its high byte
-// with the first character of Asam and AsamVersion its last byte with Protocol, and zero bytes of the
-// slots' texts come back as blanks.
-ClusterSettings AfterTheBox(ClusterSettings record) {
-  record.Spare1 = 0;
-  record.Spare2 = 0;
-  for (EcuSelection& slot : record.Ecu) {
-    slot.Type = static_cast<int16_t>((slot.Type & 0xFF) | (static_cast<uint8_t>(slot.Asam[0]) << 8));
-    slot.AsamVersion[5] = static_cast<char>(slot.Protocol);
-    for (char& c : slot.SparePartNo) c = c ? c : ' ';
-    for (char& c : slot.Asam) c = c ? c : ' ';
-    for (char& c : slot.AsamVersion) c = c ? c : ' ';
-  }
-  return record;
-}
 
 class SendToBoxTest : public BoxEditorTest {
  protected:

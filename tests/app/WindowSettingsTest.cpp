@@ -1,0 +1,120 @@
+// The settings editor in the window: the control-unit lists at start, "Edit Settings" and its gate,
+// the overlays' close boxes, and the device handling's gating that reaches the editor's controls.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstring>
+
+#include "app/WindowPanelHost.h"
+#include "platform/widgets/OverlayPanel.h"
+#include "settings/ClusterSettings.h"
+#include "settings/panels/LedBoxPanel.h"
+#include "settings/panels/SettingsEditor.h"
+#include "tests/app/WindowFixture.h"
+
+namespace {
+
+using catalogues::EcuUnit;
+
+class WindowSettingsTest : public WindowTest {
+ protected:
+  SettingsEditor& Editor() { return form_->SettingsHost().Editor(); }
+  QStringList SettingsLog() {
+    return Editor().Main().LogSettings->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+};
+
+TEST_F(WindowSettingsTest, CreationFillsTheFiveControlUnitListsWithNoneSelected) {
+  TBLXF& form = Create();
+  MainSettingsPanel& main = Editor().Main();
+  const struct {
+    QComboBox* List;
+    int Count;
+  } lists[] = {{main.UnitOf(EcuUnit::Engine).Tp, 3393},   {main.UnitOf(EcuUnit::Engine).Uds, 6581},
+               {main.UnitOf(EcuUnit::AutoTrans).Tp, 227}, {main.UnitOf(EcuUnit::AutoTrans).Uds, 42},
+               {main.UnitOf(EcuUnit::CentElect).Tp, 85},  {main.UnitOf(EcuUnit::CentElect).Uds, 0}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.List->objectName().toStdString());
+    EXPECT_EQ(l.List->count(), l.Count);
+    EXPECT_EQ(l.List->currentIndex(), -1);
+    EXPECT_TRUE(l.List->currentText().isEmpty());
+  }
+  for (const MainSettingsPanel::Unit& unit : main.Units) {
+    EXPECT_EQ(unit.Caption->text(), QStringLiteral("Spare part number"));
+  }
+  // The device handling's gating reaches the editor's own controls, which sit on pSettings.
+  EXPECT_EQ(form.btnNF_SEND, Editor().btnNF_SEND);
+  EXPECT_EQ(form.cbNF_TIPO_FIS, Editor().cbNF_TIPO_FIS);
+  EXPECT_TRUE(form.pSettings->isAncestorOf(form.btnNF_SEND));
+  EXPECT_EQ(form.findChild<QPushButton*>(QStringLiteral("btnNF_SEND")), form.btnNF_SEND);
+  EXPECT_TRUE(form.btnNF_SEND->isHidden());
+}
+
+TEST_F(WindowSettingsTest, EditSettingsWithoutABoxOpensTheDefaultsWithoutSend) {
+  TBLXF& form = Create();
+  ClusterSettings& record = NivexClient::DeviceInfo.ClusterSettings;
+  record.TorqueStock = 321;
+  record.FisType = 4;
+  form.tmUpdateStatusTimer(form.tmUpdateStatus);
+  EXPECT_TRUE(form.btEditSettings->isEnabled());
+  EXPECT_TRUE(form.cbNF_TIPO_FIS->isEnabled()) << "no box: the cluster type is free";
+
+  const QString mainLog = LogText();
+  form.btEditSettings->click();
+  EXPECT_FALSE(form.pSettings->isHidden());
+  EXPECT_FALSE(form.gPanel->isEnabled());
+  EXPECT_TRUE(form.btnNF_SEND->isHidden());
+  EXPECT_TRUE(SettingsLog().isEmpty());
+  ClusterSettings defaults{};
+  ResetClusterSettings(defaults);
+  EXPECT_EQ(std::memcmp(&record, &defaults, sizeof defaults), 0);
+  EXPECT_EQ(form.cbNF_TIPO_FIS->currentIndex(), 0);
+  EXPECT_EQ(Editor().Main().tbNF_DATA_VERSION_PIC->text(), QStringLiteral("1.6.6b4"));
+  EXPECT_EQ(LogText(), mainLog) << "main log untouched";
+}
+
+// Every settings overlay closes by its "x", and the sub-panels come back to pSettings.
+TEST_F(WindowSettingsTest, TheCloseBoxesOfTheSettingsOverlaysAreWired) {
+  TBLXF& form = Create();
+  form.btEditSettings->click();
+  const std::pair<QPushButton*, OverlayPanel*> subPanels[] = {
+      {Editor().Main().btnNF_Parameters, form.pParameters},
+      {Editor().Main().btnNF_Configuration, form.pConfiguration},
+      {Editor().Main().btnNF_Comfort, form.pComfort}};
+  for (const auto& [button, panel] : subPanels) {
+    SCOPED_TRACE(panel->objectName().toStdString());
+    button->click();
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(form.pSettings->isHidden());
+    panel->CloseBox()->click();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_FALSE(form.pSettings->isHidden());
+  }
+  form.pSettings->CloseBox()->click();
+  EXPECT_TRUE(form.pSettings->isHidden());
+  EXPECT_TRUE(form.gPanel->isEnabled());
+
+  form.ShowPanel(form.pLumoraine, form.gPanel);
+  form.pLumoraine->CloseBox()->click();
+  EXPECT_TRUE(form.pLumoraine->isHidden());
+  EXPECT_TRUE(form.gPanel->isEnabled());
+}
+
+// No control opens the LED-box panel; shown over the main panel it shows the record, and without a
+// box it offers no Send.
+TEST_F(WindowSettingsTest, TheLedBoxPanelShownOverTheMainPanelShowsTheRecord) {
+  TBLXF& form = Create();
+  SetErasedBoxValues(NivexClient::DeviceInfo.LedBoxSettings);
+  NivexClient::DeviceInfo.LedBoxSettings.TiraLed[0].CanId = 0xABC;
+  form.ShowPanel(form.pLumoraine, form.gPanel);
+  LedBoxPanel& led = form.SettingsHost().LedBox();
+  EXPECT_EQ(form.pLumoraine->pos(), QPoint((670 - 528) / 2, (380 - 352) / 2));
+  EXPECT_EQ(led.QT02_OUT_ID[0]->text(), QStringLiteral("00000ABC"));
+  EXPECT_EQ(led.QT02_OUT_NUM_LEDS[5]->text(), QStringLiteral("150"));
+  EXPECT_TRUE(led.QT02_SEND_TO_BOX->isHidden());
+}
+
+}  // namespace
