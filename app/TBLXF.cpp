@@ -76,6 +76,7 @@ TBLXF::TBLXF(QWidget* owner)
   BuildRegisterPanels();
   BuildFirmwarePanels();
   BuildSettingsPanels();
+  InstallRegistrationFilters();
   BuildComponents();
   ConnectHandlers();
 

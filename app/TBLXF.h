@@ -291,6 +291,8 @@ class TBLXF : public QWidget {
   void BuildRegisterPanels();
   void BuildFirmwarePanels();
   void BuildSettingsPanels();
+  // The registration edits' key filter; needs the settings host for its message box.
+  void InstallRegistrationFilters();
   void BuildComponents();
   void BuildOpsMenu();
   OverlayPanel* AddOverlay(const char* name, const QString& caption, int width, int height);

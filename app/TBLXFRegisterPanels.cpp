@@ -6,9 +6,12 @@
 #include <QPushButton>
 
 #include "app/TBLXF.h"
+#include "app/WindowPanelHost.h"
 #include "app/tables/MessageTable.h"
 #include "platform/widgets/ControlBuilders.h"
 #include "platform/widgets/OverlayPanel.h"
+#include "settings/KeyFilters.h"
+#include "settings/panels/KeyPressFilter.h"
 
 namespace {
 
@@ -55,6 +58,15 @@ void TBLXF::BuildRegisterPanels() {
   connect(btRegFaultOK, &QPushButton::clicked, this, [this] { btRegFaultOKClick(btRegFaultOK); });
   connect(pRegFault->CloseBox(), &QPushButton::clicked, this,
           [this] { btRegFaultOKClick(pRegFault->CloseBox()); });
+}
+
+void TBLXF::InstallRegistrationFilters() {
+  // The edits take only what the registration's own check accepts; a refused key says so once, and
+  // pasted text meets the same rule.
+  const std::pair<QLineEdit*, int> edits[] = {{edRegName, 64}, {edRegeMail, 64}, {edRegPassword, 32}};
+  for (const auto& [edit, maxLength] : edits) {
+    InstallInputFilter(edit, &kRegisterKeyFilter, maxLength, &kRegisterKeyFilter, settingsHost_.get());
+  }
 }
 
 void TBLXF::btRegCancelClick(QObject*) {

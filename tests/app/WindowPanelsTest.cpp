@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/widgets/OverlayPanel.h"
 #include "platform/widgets/TitleBar.h"
@@ -171,5 +172,25 @@ INSTANTIATE_TEST_SUITE_P(Edges, DragBoundsTest,
                          [](const ::testing::TestParamInfo<DragCase>& info) {
                            return std::string(info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// The registration edits refuse what the registration's check would refuse, typed or pasted.
+TEST_F(PanelsTest, RegistrationEditsTakeOnlyTheCharactersTheCheckAccepts) {
+  TBLXF& form = *form_;
+  form.ShowPanel(form.pReg, form.gPanel);
+  QTest::keyClicks(form.edRegName, "Ann+");
+  EXPECT_EQ(form.edRegName->text(), QStringLiteral("Ann"));
+  ASSERT_EQ(dialogs_.asked().size(), 1u);
+  EXPECT_EQ(dialogs_.asked()[0].text, "Character not allowed");
+  QTest::keyClicks(form.edRegeMail, "a@b.es");
+  EXPECT_EQ(form.edRegeMail->text(), QStringLiteral("a@b.es"));
+  EXPECT_EQ(dialogs_.asked().size(), 1u) << "allowed keys show nothing";
+  form.edRegPassword->clear();
+  form.edRegPassword->insert(QStringLiteral("p/w"));  // as a paste: the validator refuses it whole
+  EXPECT_TRUE(form.edRegPassword->text().isEmpty());
+}
 
 }  // namespace
