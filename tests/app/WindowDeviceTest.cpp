@@ -28,21 +28,8 @@ class WindowDeviceTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    // The window's timers tick fast; its other waits are cut short.
-    workflow::Timing().ConnectPollMs = 20;
-    workflow::Timing().StatusStartMs = 20;
-    workflow::Timing().StatusIdleMs = 20;
-    workflow::Timing().StatusBusyMs = 10;
-    workflow::Timing().SweepStepMs = 0;
-    workflow::Timing().SweepSettleMs = 0;
-    workflow::Timing().AfterProgrammingMs = 0;
-    boxlink::Timing().ReadWatchdogMs = 100;
+    ShortenWaits();
     box_.WriteIdentity(0, boxsim::DemoBoxIdentity());
-  }
-  void TearDown() override {
-    WindowTest::TearDown();
-    workflow::Timing() = workflow::WindowTiming{};
-    boxlink::Timing() = boxlink::BoxLinkTiming{};
   }
 
   // Plugs the box in, builds the window and waits until the box is shown.

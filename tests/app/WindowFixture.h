@@ -11,11 +11,14 @@
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
 #include "app/tables/StaticTables.h"
+#include "app/workflow/WindowTiming.h"
+#include "boxlink/BoxLinkTiming.h"
 #include "devtools/boxsim/SimulatedBox.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/hid/HidDevice.h"
 #include "platform/install/InstallationSettings.h"
 #include "serverclient/ClientState.h"
+#include "serverclient/ServerClientTiming.h"
 
 // A window of its own per test, scripted dialogs, a temporary folder of its own (TMPDIR), a HID
 // backend of its own (a simulated box that is not plugged in, until a test plugs it in or installs
@@ -50,6 +53,25 @@ class WindowTest : public ::testing::Test {
     platform::hid::SetCurrentBackend(nullptr);
     boxtool::SetCurrentInstallationSettings(nullptr);
     unsetenv("TMPDIR");
+    workflow::Timing() = workflow::WindowTiming{};
+    boxlink::Timing() = boxlink::BoxLinkTiming{};
+    NivexClient::Timing() = NivexClient::ServerClientTiming{};
+  }
+
+  // For tests that drive the window through its timers: the timers tick fast, the window's and the
+  // box link's other waits are cut short and requests carry no envelope pauses. TearDown restores them.
+  static void ShortenWaits() {
+    workflow::Timing().ConnectPollMs = 20;
+    workflow::Timing().StatusStartMs = 20;
+    workflow::Timing().StatusIdleMs = 20;
+    workflow::Timing().StatusBusyMs = 10;
+    workflow::Timing().SweepStepMs = 0;
+    workflow::Timing().SweepSettleMs = 0;
+    workflow::Timing().AfterProgrammingMs = 0;
+    workflow::Timing().BlockedPauseMs = 0;
+    boxlink::Timing().ReadWatchdogMs = 100;
+    boxlink::Timing().SettingsPacketPauseMs = 0;
+    NivexClient::Timing().EnvelopePause = nullptr;
   }
 
   // Builds the window and runs its creation handler.

@@ -11,7 +11,6 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "app/tables/MessageTable.h"
 #include "app/workflow/WindowTiming.h"
@@ -22,6 +21,7 @@
 #include "serverclient/ClientState.h"
 #include "serverclient/ServerClientTiming.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/update-server/DemoPackageBytes.h"
 
 namespace {
 
@@ -32,40 +32,16 @@ using boxtool::updateserver::UpdateServer;
 constexpr int kWaitMs = 10000;
 constexpr uint32_t kProgramBase = 0x1D000000;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The program bytes of a demo package part (devtools/update-server/tools/make_demo_package.py).
-std::vector<uint8_t> DemoPartBytes(int part, size_t count) {
-  std::vector<uint8_t> bytes(count);
-  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(0x11 + 0x40 * part + 7 * i);
-  return bytes;
-}
-
 class WindowServerTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    workflow::Timing().ConnectPollMs = 20;
-    workflow::Timing().StatusStartMs = 20;
-    workflow::Timing().StatusIdleMs = 20;
-    workflow::Timing().StatusBusyMs = 10;
-    workflow::Timing().SweepStepMs = 0;
-    workflow::Timing().SweepSettleMs = 0;
-    workflow::Timing().AfterProgrammingMs = 0;
-    workflow::Timing().BlockedPauseMs = 0;
-    boxlink::Timing().ReadWatchdogMs = 100;
-    NivexClient::Timing().EnvelopePause = nullptr;
+    ShortenWaits();
     box_.WriteIdentity(0, boxsim::DemoBoxIdentity());
   }
   void TearDown() override {
     WindowTest::TearDown();
     if (server_) server_->Stop();
-    workflow::Timing() = workflow::WindowTiming{};
-    boxlink::Timing() = boxlink::BoxLinkTiming{};
-    NivexClient::Timing() = NivexClient::ServerClientTiming{};
   }
 
   void StartServer(const std::string& folder) {
@@ -201,7 +177,7 @@ TEST_F(WindowServerTest, TheDemoBoxIsUpdatedFromTheServersFileBrowser) {
   EXPECT_TRUE(LogHas(28));
   EXPECT_TRUE(form.pFirmUpdate->isHidden());
   EXPECT_EQ(form.ProgressBar->maximum(), 100);
-  EXPECT_EQ(box_.ReadMemory(0, kProgramBase, 64), DemoPartBytes(0, 64));
+  EXPECT_EQ(box_.ReadMemory(0, kProgramBase, 64), servertest::DemoPartBytes(0, 64));
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.textBox_fwversion1->text() == "1.0.0"; }, kWaitMs));
 }
 
@@ -219,8 +195,8 @@ TEST_F(WindowServerTest, TheTwoTargetBoxIsUpdatedWithItsTwoPartPackage) {
   Choose(form, "NF03");
   Choose(form, "NF03_firmware_1.4.0.hex");
   ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas(29); }, kWaitMs));
-  EXPECT_EQ(twoTarget.ReadMemory(0, kProgramBase, 96), DemoPartBytes(0, 96));
-  EXPECT_EQ(twoTarget.ReadMemory(1, kProgramBase, 48), DemoPartBytes(1, 48));
+  EXPECT_EQ(twoTarget.ReadMemory(0, kProgramBase, 96), servertest::DemoPartBytes(0, 96));
+  EXPECT_EQ(twoTarget.ReadMemory(1, kProgramBase, 48), servertest::DemoPartBytes(1, 48));
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         return form.textBox_fwversion1->text() == "1.4.0" && form.textBox_fwversion2->text() == "2.1.0";
@@ -238,7 +214,8 @@ TEST_F(WindowServerTest, DownloadOffersTheBaseNameAndSavesTheServersFile) {
   Choose(form, "Read_me.txt");
   ASSERT_EQ(dialogs_.asked().size(), 1u);
   EXPECT_EQ(dialogs_.asked()[0].fileName, "Read_me.txt");
-  EXPECT_EQ(ReadFile(target), ReadFile(BOXTOOL_UPDATE_SERVER_DIR "/data/files/Read_me.txt"));
+  EXPECT_EQ(servertest::FileBytes(target),
+            servertest::FileBytes(BOXTOOL_UPDATE_SERVER_DIR "/data/files/Read_me.txt"));
   EXPECT_TRUE(LogHas(43));
   EXPECT_TRUE(form.pFirmUpdate->isHidden());
 }

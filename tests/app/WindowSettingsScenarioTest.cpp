@@ -37,18 +37,8 @@ class SettingsScenarioTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    workflow::Timing().ConnectPollMs = 20;
-    workflow::Timing().StatusStartMs = 20;
-    workflow::Timing().StatusIdleMs = 20;
-    workflow::Timing().StatusBusyMs = 10;
-    boxlink::Timing().ReadWatchdogMs = 100;
-    boxlink::Timing().SettingsPacketPauseMs = 0;
+    ShortenWaits();
     box_.WriteIdentity(0, boxsim::DemoBoxIdentity());
-  }
-  void TearDown() override {
-    WindowTest::TearDown();
-    workflow::Timing() = workflow::WindowTiming{};
-    boxlink::Timing() = boxlink::BoxLinkTiming{};
   }
 
   // Another box in place of the fixture's, for the window's whole life.

@@ -37,26 +37,6 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-size_t Collect(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
-CURLcode CurlGet(uint16_t port, const std::string& path, std::string& body, long& status) {
-  CURL* curl = curl_easy_init();
-  const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(kWaitMs));
-  const CURLcode r = curl_easy_perform(curl);
-  status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(curl);
-  return r;
-}
-
 // A copy of the demo data folder that a test may change.
 class DataCopy {
  public:
@@ -107,7 +87,7 @@ TEST(ServerDataLinks, AFileOrArchiveThatLinksOutOfTheDataFolderIsNotServed) {
   ASSERT_EQ(server.Start(0, port), UpdateServer::Started);
   std::string body;
   long status = 0;
-  ASSERT_EQ(CurlGet(port, kArchivePath, body, status), CURLE_OK);
+  ASSERT_TRUE(servertest::HttpGet(port, kArchivePath, body, status, kWaitMs));
   EXPECT_EQ(status, 404);
   EXPECT_EQ(body.find("secret"), std::string::npos);
 }
@@ -176,34 +156,34 @@ TEST_F(ServerUnderLoad, TheFaultSwitchesApplyToTheArchiveGet) {
   long status = 0;
 
   server_->SetFault(ServerFault::ErrorAnswer, "ARCHIVE");
-  ASSERT_EQ(CurlGet(port_, kArchivePath, body, status), CURLE_OK);
+  ASSERT_TRUE(servertest::HttpGet(port_, kArchivePath, body, status, kWaitMs));
   EXPECT_EQ(status, 500);
   // A fault for another command leaves the archive alone.
   server_->SetFault(ServerFault::None);
   server_->SetFault(ServerFault::ErrorAnswer, "AUTH");
   body.clear();
-  ASSERT_EQ(CurlGet(port_, kArchivePath, body, status), CURLE_OK);
+  ASSERT_TRUE(servertest::HttpGet(port_, kArchivePath, body, status, kWaitMs));
   EXPECT_EQ(body, archive);
 
   server_->SetFault(ServerFault::BrokenCrc, "ARCHIVE");
   body.clear();
-  ASSERT_EQ(CurlGet(port_, kArchivePath, body, status), CURLE_OK);
+  ASSERT_TRUE(servertest::HttpGet(port_, kArchivePath, body, status, kWaitMs));
   ASSERT_EQ(body.size(), archive.size());
   EXPECT_NE(body, archive);
 
   server_->SetFault(ServerFault::ShortBody, "ARCHIVE");
   body.clear();
-  EXPECT_NE(CurlGet(port_, kArchivePath, body, status), CURLE_OK);
+  EXPECT_FALSE(servertest::HttpGet(port_, kArchivePath, body, status, kWaitMs));
 
   server_->SetFault(ServerFault::Stall, "ARCHIVE");
   body.clear();
-  EXPECT_NE(CurlGet(port_, kArchivePath, body, status), CURLE_OK);
+  EXPECT_FALSE(servertest::HttpGet(port_, kArchivePath, body, status, kWaitMs));
 
   // The slow body arrives whole, in pieces.
   server_->SetSlowBody(16, std::chrono::milliseconds(1));
   server_->SetFault(ServerFault::SlowBody, "ARCHIVE");
   body.clear();
-  ASSERT_EQ(CurlGet(port_, kArchivePath, body, status), CURLE_OK);
+  ASSERT_TRUE(servertest::HttpGet(port_, kArchivePath, body, status, kWaitMs));
   EXPECT_EQ(body, archive);
 }
 

@@ -75,6 +75,11 @@ class Connection {
 // timeoutMs pass without a byte. closed tells which.
 std::string Exchange(uint16_t port, const std::string& request, int timeoutMs, bool* closed = nullptr);
 
+// A GET of path through libcurl with the path sent as it stands ("../" included), waiting at most
+// timeoutMs; true when the transfer completed (whatever the status), body and status then hold the
+// answer.
+bool HttpGet(uint16_t port, const std::string& path, std::string& body, long& status, int timeoutMs);
+
 // Body of an HTTP answer (after the first empty line), and its status code (0 when unreadable).
 std::string BodyOf(const std::string& response);
 int StatusOf(const std::string& response);

@@ -65,22 +65,6 @@ CURLcode CurlPost(uint16_t port, const std::string& data, std::string& body, lon
   return r;
 }
 
-CURLcode CurlGet(uint16_t port, const std::string& path, std::string& body, long& status) {
-  CURL* curl = curl_easy_init();
-  const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(kWaitMs));
-  const CURLcode r = curl_easy_perform(curl);
-  status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(curl);
-  return r;
-}
-
 class UpdateServerTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -174,15 +158,15 @@ TEST_F(UpdateServerTest, FileRoadGetFileSendsHeaderStatusBlockBytesThenCloses) {
 TEST_F(UpdateServerTest, ServesTheSelfUpdateArchiveOfListedVersionsOnly) {
   std::string body;
   long status;
-  ASSERT_EQ(CurlGet(port_, "/support/files/UPDATER/Corvane_Updater_Online_v2.2.1.zip", body, status),
-            CURLE_OK);
+  ASSERT_TRUE(servertest::HttpGet(port_, "/support/files/UPDATER/Corvane_Updater_Online_v2.2.1.zip", body,
+                                  status, kWaitMs));
   EXPECT_EQ(status, 200);
   EXPECT_EQ(body, ReadDemoFile("UPDATER/Corvane_Updater_Online_v2.2.1.zip"));
   for (const char* path :
        {"/support/files/UPDATER/Corvane_Updater_Online_v9.9.9.zip", "/support/files/UPDATER/../../owners.txt",
         "/support/files/NF04/NF04_firmware_1.0.0.hex"}) {
     body.clear();
-    ASSERT_EQ(CurlGet(port_, path, body, status), CURLE_OK);
+    ASSERT_TRUE(servertest::HttpGet(port_, path, body, status, kWaitMs));
     EXPECT_EQ(status, 404) << path;
   }
 }

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "tests/update-server/DemoPackageBytes.h"
 #include "tests/workflow/ServerWorkflowFixture.h"
 
 namespace workflow::test {
@@ -16,18 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kProgramBase = 0x1D000000;
 constexpr uint32_t kVersionBlock = 0x1D07C000;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The program bytes of a demo package part (devtools/update-server/tools/make_demo_package.py).
-std::vector<uint8_t> DemoPartBytes(int part, size_t count) {
-  std::vector<uint8_t> bytes(count);
-  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(0x11 + 0x40 * part + 7 * i);
-  return bytes;
-}
 
 std::vector<std::string> RowNames(const std::vector<FileListRow>& rows) {
   std::vector<std::string> names;
@@ -105,7 +93,7 @@ TEST_F(ServerFileBrowserTest, TheDemoBoxIsUpdatedFromTheBrowserAndShowsTheNewVer
   EXPECT_TRUE(window_.HistoryHasInOrder({Message(43), Message(27), Message(28), Message(29)}));
   EXPECT_FALSE(window_.OverlayShown(Overlay::FirmUpdate));
   EXPECT_EQ(window_.ProgressMaximum(), 100);
-  EXPECT_EQ(box_->ReadMemory(0, kProgramBase, 64), DemoPartBytes(0, 64));
+  EXPECT_EQ(box_->ReadMemory(0, kProgramBase, 64), servertest::DemoPartBytes(0, 64));
   ReadAgain();
   EXPECT_EQ(window_.Identity(IdentityBox::FwVersion1), "1.0.0");
 }
@@ -119,8 +107,8 @@ TEST_F(ServerFileBrowserTest, TheTwoTargetBoxIsUpdatedWithItsTwoPartPackage) {
   Choose("NF03");
   Choose("NF03_firmware_1.4.0.hex");
   EXPECT_TRUE(window_.HistoryHasInOrder({Message(43), Message(27), Message(28), Message(29)}));
-  EXPECT_EQ(box_->ReadMemory(0, kProgramBase, 96), DemoPartBytes(0, 96));
-  EXPECT_EQ(box_->ReadMemory(1, kProgramBase, 48), DemoPartBytes(1, 48));
+  EXPECT_EQ(box_->ReadMemory(0, kProgramBase, 96), servertest::DemoPartBytes(0, 96));
+  EXPECT_EQ(box_->ReadMemory(1, kProgramBase, 48), servertest::DemoPartBytes(1, 48));
   ReadAgain();
   EXPECT_EQ(window_.Identity(IdentityBox::FwVersion1), "1.4.0");
   EXPECT_EQ(window_.Identity(IdentityBox::FwVersion2), "2.1.0");
@@ -137,7 +125,8 @@ TEST_F(ServerFileBrowserTest, AnotherFileIsSavedUnderTheNameTheUserGives) {
   EXPECT_EQ(dialogs_.asked()[0].kind, platform::dialogs::ScriptedDialogs::Kind::Save);
   EXPECT_EQ(dialogs_.asked()[0].fileName, "NF04_release_notes.txt");
   EXPECT_TRUE(dialogs_.asked()[0].promptOverwrite);
-  EXPECT_EQ(ReadFile(target), ReadFile(DemoDataFolder() + "/files/NF04/NF04_release_notes.txt"));
+  EXPECT_EQ(servertest::FileBytes(target),
+            servertest::FileBytes(DemoDataFolder() + "/files/NF04/NF04_release_notes.txt"));
   EXPECT_TRUE(window_.HistoryHasInOrder({Message(43)}));
   EXPECT_TRUE(NothingProgrammed());
 }
@@ -237,7 +226,7 @@ TEST_F(ServerFileBrowserTest, AClickDuringADownloadWaitsAndTheDownloadKeepsItsEn
   EXPECT_EQ(ServerSaw("FILELIST"), 2);  // the root and NF04, nothing during the download
   EXPECT_EQ(NivexClient::FolderId, "10");
   EXPECT_TRUE(window_.HistoryHasInOrder({Message(43), Message(27), Message(29)}));
-  EXPECT_EQ(box_->ReadMemory(0, kProgramBase, 64), DemoPartBytes(0, 64));
+  EXPECT_EQ(box_->ReadMemory(0, kProgramBase, 64), servertest::DemoPartBytes(0, 64));
 }
 
 TEST_F(ServerFileBrowserTest, ABoxInApplicationModeIsOfferedTheSwitchToUpdateMode) {
