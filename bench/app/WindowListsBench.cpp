@@ -49,6 +49,10 @@ class ListsWindow : public TBLXF {
   }
 
  protected:
+  // The version check asks the update server (with the envelope's pauses); it is not what this
+  // benchmark compares, so these windows leave it out.
+  void CheckToolVersion() override {}
+
   void FillControlUnitLists() override {
     if (times_ == 1) {
       TBLXF::FillControlUnitLists();
@@ -123,12 +127,3 @@ void BM_WindowStartWithControlUnitLists(benchmark::State& state) {
 BENCHMARK(BM_WindowStartWithControlUnitLists)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  BoxtoolApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "DemoServerFixture.h"
 #include "ServerTestSupport.h"
 #include "devtools/update-server/CommandProcessor.h"
 #include "devtools/update-server/UpdateServer.h"
@@ -92,33 +93,13 @@ TEST(ServerDataLinks, AFileOrArchiveThatLinksOutOfTheDataFolderIsNotServed) {
   EXPECT_EQ(body.find("secret"), std::string::npos);
 }
 
-class ServerUnderLoad : public testing::Test {
+class ServerUnderLoad : public servertest::DemoServerTest {
  protected:
-  static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-  static void TearDownTestSuite() { curl_global_cleanup(); }
-
-  void SetUp() override {
-    NivexClient::Timing().EnvelopePause = nullptr;
-    ServerData data;
-    std::string error;
-    ASSERT_EQ(data.Load(servertest::DemoDataFolder(), error), ServerData::Ok) << error;
-    server_ = std::make_unique<UpdateServer>(std::move(data));
-    server_->SetStallTime(std::chrono::milliseconds(300));
-    ASSERT_EQ(server_->Start(0, port_), UpdateServer::Started);
-  }
-  void TearDown() override {
-    server_->Stop();
-    NivexClient::Timing() = NivexClient::ServerClientTiming{};
-  }
-
   bool AuthAnswered() {
     const std::string r = BodyOf(servertest::Exchange(
         port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("77", BoxId{}))), kWaitMs));
     return RespText(r) == "AUTH_OK";
   }
-
-  std::unique_ptr<UpdateServer> server_;
-  uint16_t port_ = 0;
 };
 
 TEST_F(ServerUnderLoad, AFloodOfTricklingClientsDoesNotLockOthersOut) {

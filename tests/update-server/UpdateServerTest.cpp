@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "DemoServerFixture.h"
 #include "ServerTestSupport.h"
 #include "devtools/update-server/ServerEnvelope.h"
 #include "devtools/update-server/UpdateServer.h"
@@ -65,26 +66,8 @@ CURLcode CurlPost(uint16_t port, const std::string& data, std::string& body, lon
   return r;
 }
 
-class UpdateServerTest : public testing::Test {
+class UpdateServerTest : public servertest::DemoServerTest {
  protected:
-  static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-  static void TearDownTestSuite() { curl_global_cleanup(); }
-
-  void SetUp() override {
-    NivexClient::Timing().EnvelopePause = nullptr;
-    ServerData data;
-    std::string error;
-    ASSERT_EQ(data.Load(servertest::DemoDataFolder(), error), ServerData::Ok) << error;
-    server_ = std::make_unique<UpdateServer>(std::move(data));
-    server_->SetStallTime(std::chrono::milliseconds(300));
-    ASSERT_EQ(server_->Start(0, port_), UpdateServer::Started);
-    ASSERT_NE(port_, 0);
-  }
-  void TearDown() override {
-    server_->Stop();
-    NivexClient::Timing() = NivexClient::ServerClientTiming{};
-  }
-
   // AUTH of the demo box over the client road; returns the server key.
   std::string Key() {
     std::string body;
@@ -94,8 +77,6 @@ class UpdateServerTest : public testing::Test {
     return AttrOf(body, "serverkey");
   }
 
-  std::unique_ptr<UpdateServer> server_;
-  uint16_t port_ = 0;
   BoxId box_;
 };
 
