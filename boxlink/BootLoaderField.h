@@ -5,8 +5,8 @@
 #include <string>
 
 #include "boxlink/BootLoaderKeys.h"
-#include "settings/ClusterSettings.h"
-#include "settings/LedBoxSettings.h"
+#include "records/ClusterSettings.h"
+#include "records/LedBoxSettings.h"
 
 // The record of one boot-loader target: identity and settings as decoded from the box, or as staged
 // for a settings write. Like the settings records it lives in the global namespace, and its members

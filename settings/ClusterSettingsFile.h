@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/ClusterSettings.h"
+#include "records/ClusterSettings.h"
 #include "settings/SettingsFileReadResult.h"
 
 // The cluster settings file (".nfs"): 454 tagged lines (see TaggedLineWriter.h) that carry the cluster

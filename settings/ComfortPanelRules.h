@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/ClusterSettings.h"
+#include "records/ClusterSettings.h"
 
 // Rules of the comfort panel.
 

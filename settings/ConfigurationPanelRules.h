@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/ClusterSettings.h"
+#include "records/ClusterSettings.h"
 
 // Rules of the configuration panel.
 

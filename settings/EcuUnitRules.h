@@ -6,7 +6,7 @@
 
 #include "catalogues/EcuLookup.h"
 #include "settings/EcuItemList.h"
-#include "settings/EcuSelection.h"
+#include "records/EcuSelection.h"
 
 // The main settings panel's rules for one control unit (engine, automatic transmission, central
 // electronics): how the record's EcuSelection is shown on the unit's protocol list, TP list, UDS list,

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/LedBoxSettings.h"
+#include "records/LedBoxSettings.h"
 
 // Rules of the LED-box panel (pLumoraine): what its controls show of LedBoxSettings and what they
 // write back.

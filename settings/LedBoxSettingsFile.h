@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/LedBoxSettings.h"
+#include "records/LedBoxSettings.h"
 #include "settings/SettingsFileReadResult.h"
 
 // The LED-box settings file (".qlc"): 22 tagged lines (see TaggedLineWriter.h) with the CAN speed, the

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/ClusterSettings.h"
+#include "records/ClusterSettings.h"
 
 // Rules of the main settings panel besides the control units (see EcuUnitRules.h).
 

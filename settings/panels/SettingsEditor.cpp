@@ -8,7 +8,7 @@
 #include "boxlink/BootLoader.h"
 #include "catalogues/EcuLookup.h"
 #include "serverclient/DeviceInfoCopy.h"
-#include "settings/ClusterSettings.h"
+#include "records/ClusterSettings.h"
 #include "settings/EditGate.h"
 #include "settings/MainPanelRules.h"
 #include "settings/panels/ControlText.h"

@@ -10,7 +10,7 @@
 
 #include "app/WindowPanelHost.h"
 #include "platform/widgets/OverlayPanel.h"
-#include "settings/ClusterSettings.h"
+#include "records/ClusterSettings.h"
 #include "settings/panels/LedBoxPanel.h"
 #include "settings/panels/SettingsEditor.h"
 #include "tests/app/WindowFixture.h"

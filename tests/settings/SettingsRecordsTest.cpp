@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "settings/ClusterSettings.h"
-#include "settings/LedBoxSettings.h"
+#include "records/ClusterSettings.h"
+#include "records/LedBoxSettings.h"
 
 namespace {
 

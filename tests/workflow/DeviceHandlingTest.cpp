@@ -5,7 +5,7 @@
 #include "app/tables/ProductTable.h"
 #include "app/workflow/IdentityChecks.h"
 #include "app/workflow/WindowColors.h"
-#include "settings/ClusterSettings.h"
+#include "records/ClusterSettings.h"
 #include "tests/workflow/WorkflowFixture.h"
 
 namespace workflow::test {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "settings/ClusterSettings.h"
-#include "settings/LedBoxSettings.h"
+#include "records/ClusterSettings.h"
+#include "records/LedBoxSettings.h"
 
 // What a record comes back as after a settings write and a read of the box: the box link's settings
 // maps carry every edited field, and their stated effects are these.

@@ -1,4 +1,4 @@
-#include "settings/ClusterSettings.h"
+#include "records/ClusterSettings.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "settings/LedBoxSettings.h"
+#include "records/LedBoxSettings.h"
 
 void SetErasedBoxValues(LedBoxSettings& record) {
   record = LedBoxSettings{};

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "settings/LedStrip.h"
+#include "records/LedStrip.h"
 
 // The settings of the LED-lighting box (product code QT02): a plain packed record of 112 bytes in the
 // global namespace (see ScreenLayout.h for the conventions). The tool has no reset of its own for

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "settings/EcuSelection.h"
-#include "settings/MirrorPosition.h"
-#include "settings/RevoMap.h"
-#include "settings/ScreenLayout.h"
+#include "records/EcuSelection.h"
+#include "records/MirrorPosition.h"
+#include "records/RevoMap.h"
+#include "records/ScreenLayout.h"
 
 // The settings of a cluster-display box (product codes NF04 and NF05), exactly as the tool keeps them:
 // a plain packed record of 1124 bytes in the global namespace (see ScreenLayout.h for the
