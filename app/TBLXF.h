@@ -277,13 +277,13 @@ class TBLXF : public QWidget {
 
   // Steps of the creation handler that belong to the other subsystems; each is one clearly named
   // place where that subsystem is wired in.
-  virtual void FillControlUnitLists();    // step 5: the settings editor's control-unit lists
-  virtual void InstallClientLogHook();    // step 8: the server client logs through LogMessage
-  virtual void SetServerEndpoint();       // steps 14 and 15: endpoint, envelope, random seed
-  virtual void FillCountryList();         // step 18: cbCountries from the country table
-  virtual void EnterDisconnectedState();  // step 21: connection state 0
-  virtual void ConfigureBootLoader();     // steps 22 and 23: option flags and the two keys
-  virtual void CheckToolVersion();        // step 25: the tool version check
+  virtual void FillControlUnitLists();    // the settings editor's control-unit lists
+  virtual void InstallClientLogHook();    // the server client logs through LogMessage
+  virtual void SetServerEndpoint();       // endpoint, message envelope on, random seed
+  virtual void FillCountryList();         // cbCountries from the country table
+  virtual void EnterDisconnectedState();  // connection state 0
+  virtual void ConfigureBootLoader();     // option flags and the two box-link keys
+  virtual void CheckToolVersion();        // asks the server for the tool's published versions
 
  private:
   void BuildMainPanel();

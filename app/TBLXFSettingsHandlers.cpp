@@ -1,5 +1,5 @@
-// The settings editor in the window: creation step 5, "Edit Settings", and the hooks through which the
-// device handling reaches the editor, each a forwarder to the settings host.
+// The settings editor in the window: the control-unit lists filled at creation, "Edit Settings", and
+// the hooks through which the device handling reaches the editor, each a forwarder to the settings host.
 #include "app/TBLXF.h"
 #include "app/WindowPanelHost.h"
 #include "settings/panels/SettingsEditor.h"

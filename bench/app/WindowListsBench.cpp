@@ -1,5 +1,5 @@
-// The window's start with its five control-unit lists filled (creation step 5), as a ratio to the same
-// window without the lists, at 1x and 4x the catalogues: from building the window to its being shown,
+// The window's start with its five control-unit lists filled while it is created, as a ratio to the
+// same window without the lists, at 1x and 4x the catalogues: from building the window to its being shown,
 // the three kinds taken in turn in one warm process. The lists must grow linearly: the lists' share at
 // 4x is about four times their share at 1x. Runs offscreen unless a platform is chosen.
 #include <benchmark/benchmark.h>
@@ -34,7 +34,7 @@ std::vector<std::string_view> Repeated(const std::vector<std::string_view>& text
   return out;
 }
 
-// The window whose step 5 fills the lists with the catalogues times over (0: no lists at all).
+// The window whose creation fills the lists with the catalogues times over (0: no lists at all).
 class ListsWindow : public TBLXF {
  public:
   explicit ListsWindow(int times) : times_(times) {}

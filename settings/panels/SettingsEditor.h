@@ -36,7 +36,7 @@ class SettingsEditor {
   SettingsEditor(PanelHost& host, NivexClient::stDeviceInfo& device, QWidget* settings, QWidget* parameters,
                  QWidget* configuration, QWidget* comfort);
 
-  // Window creation, step 5: fills the engine, automatic-transmission and central-electronics lists
+  // While the window is created: fills the engine, automatic-transmission and central-electronics lists
   // from the five catalogues (built on first use) and sets the three captions, as the three catalogue
   // queries with fill on and lookup off do. The lists hold 3393, 6581, 227, 42 and 85 items, sorted
   // without regard to case, none selected.

@@ -36,8 +36,8 @@ def block(address, data):
     return lines
 
 
-def part(spec, seed):
-    cluster, language, count, version, size = spec.split(",")
+def part(part_argument, seed):
+    cluster, language, count, version, size = part_argument.split(",")
     program = [(seed + 7 * i) & 0xFF for i in range(int(size))]
     text = version.encode("ascii")[:8].ljust(8, b"\0")
     version_block = [int(cluster), int(language), int(count)] + [0xFF] * 5 + list(text)
@@ -53,9 +53,9 @@ def main():
     if len(args.part) > 2:
         parser.error("at most two parts")
     lines = ["1 " + args.title]
-    for index, spec in enumerate(args.part):
+    for index, part_argument in enumerate(args.part):
         lines.append(":0000000aff" if index == 0 else ":0000000bff")
-        lines += part(spec, 0x11 + 0x40 * index)
+        lines += part(part_argument, 0x11 + 0x40 * index)
     with open(args.out, "w", newline="\n") as out:
         out.write("\n".join(lines) + "\n")
 
