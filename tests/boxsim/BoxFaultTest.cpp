@@ -177,11 +177,12 @@ TEST_P(BoxComesBackTest, AFaultArmedAgainWhileInForceIsDroppedWhenTheBoxIsBack) 
   EXPECT_TRUE(box_.IsOnBus());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, BoxComesBackTest,
-    ::testing::Values(ComeBackCase{"Silent", BoxFault::FallSilent, [](SimulatedBox& box) { box.SetAnswering(true); }},
-                      ComeBackCase{"Vanished", BoxFault::Vanish, [](SimulatedBox& box) { box.SetPresent(true); }}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Faults, BoxComesBackTest,
+                         ::testing::Values(ComeBackCase{"Silent", BoxFault::FallSilent,
+                                                        [](SimulatedBox& box) { box.SetAnswering(true); }},
+                                           ComeBackCase{"Vanished", BoxFault::Vanish,
+                                                        [](SimulatedBox& box) { box.SetPresent(true); }}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(BoxFaultTest, MostGetDataOutstandingCountsRequestsUntilAReaderTakesTheirReply) {
   RequestPieces(3);
