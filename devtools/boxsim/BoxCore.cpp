@@ -362,6 +362,7 @@ void BoxCore::SetPresentLocked(bool present) {
   if (present) {
     offBusUntil_ = {};
     ++enumerations_;
+    EndFaultLocked(BoxFault::Vanish);
   }
   DropRepliesLocked();
 }
@@ -462,6 +463,7 @@ int BoxCore::BlockedReads() {
 
 void BoxCore::SetAnswering(bool answering) {
   std::lock_guard lock(mutex_);
+  if (answering && !answering_) EndFaultLocked(BoxFault::FallSilent);
   answering_ = answering;
 }
 
@@ -489,6 +491,10 @@ void BoxCore::ScheduleFault(BoxFault fault, size_t afterReports) {
   } else {
     countdown = afterReports;
   }
+}
+
+void BoxCore::EndFaultLocked(BoxFault fault) {
+  faultCountdown_[static_cast<size_t>(fault)].reset();
 }
 
 void BoxCore::StrikeLocked(BoxFault fault) {

@@ -93,6 +93,9 @@ class BoxCore {
   // Drops every queued reply: the box has left the bus, and the requests outstanding with it.
   void DropRepliesLocked();
   void StrikeLocked(BoxFault fault);
+  // The box is back from fault (plugged in again, or answering again): a countdown for the same
+  // fault still armed, say one armed again while the fault was in force, is dropped.
+  void EndFaultLocked(BoxFault fault);
   // Counts one more report towards the scheduled faults and strikes those that are due.
   void CountTowardsFaultsLocked();
   std::string HardwareIdLocked() const;

@@ -86,7 +86,11 @@ class BoxCore;
 //     next free IN frame.
 //   - ScheduleFault(fault, n): the box vanishes or falls silent by itself once it has received n
 //     more reports: the n-th report is still recorded and carried out (its Write returns kOk),
-//     and the fault strikes right after it. With n 0 it strikes at once.
+//     and the fault strikes right after it. With n 0 it strikes at once. A box brought back
+//     (SetAnswering(true) after a silence, SetPresent(true) after it left the bus) is in order
+//     again: a countdown for that fault still armed, one armed again while the box was silent or
+//     away, say, is dropped, so the box does not fall silent or leave again by itself until a
+//     fault is scheduled anew. A real box that hung and was revived carries nothing over either.
 //
 // Records for tests: every report received (Received), the most GetData requests outstanding at
 // once (MostGetDataOutstanding: requests received whose reply no read handle has taken yet,
@@ -161,7 +165,7 @@ class SimulatedBox final : public platform::hid::HidBackend {
   void SetReplyOrder(ReplyOrder order);
   void SetFullSpeedTiming(bool on);
   // Arms a fault that strikes once n more reports have been received (see above); a later call
-  // for the same fault replaces the earlier one.
+  // for the same fault replaces the earlier one, and bringing the box back from that fault drops it.
   void ScheduleFault(BoxFault fault, size_t afterReports);
 
  private:

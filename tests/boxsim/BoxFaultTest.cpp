@@ -150,6 +150,40 @@ TEST_F(BoxFaultTest, FaultScheduledForNoReportStrikesAtOnceAndALaterCallReplaces
   EXPECT_EQ(kPending, fresh.Receive(r, 0));
 }
 
+// A fault armed again while it is in force (the test arms it at the start of every part, say) is
+// over once the box is brought back: the box then answers as long as it is asked.
+struct ComeBackCase {
+  const char* Name;
+  BoxFault Fault;
+  void (*BringBack)(SimulatedBox& box);
+};
+
+class BoxComesBackTest : public BoxFaultTest, public ::testing::WithParamInterface<ComeBackCase> {};
+
+TEST_P(BoxComesBackTest, AFaultArmedAgainWhileInForceIsDroppedWhenTheBoxIsBack) {
+  const ComeBackCase& c = GetParam();
+  box_.ScheduleFault(c.Fault, 0);
+  box_.ScheduleFault(c.Fault, 3);
+  // Taken without a word by a silent box, refused by an absent one.
+  link_.Send(Command(0x01));
+  Report r;
+  ASSERT_NE(kOk, link_.Receive(r, 0));
+  c.BringBack(box_);
+  Link fresh(box_);
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(kOk, fresh.Send(Command(0x01))) << i;
+    ASSERT_EQ(kOk, fresh.Receive(r, 0)) << i;
+  }
+  EXPECT_TRUE(box_.IsOnBus());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BoxComesBackTest,
+                         ::testing::Values(ComeBackCase{"Silent", BoxFault::FallSilent,
+                                                        [](SimulatedBox& box) { box.SetAnswering(true); }},
+                                           ComeBackCase{"Vanished", BoxFault::Vanish,
+                                                        [](SimulatedBox& box) { box.SetPresent(true); }}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(BoxFaultTest, MostGetDataOutstandingCountsRequestsUntilAReaderTakesTheirReply) {
   RequestPieces(3);
   EXPECT_EQ(3, box_.MostGetDataOutstanding());

@@ -205,6 +205,8 @@ TEST_F(DeviceHandlingTest, ABoxSilentAtAttachIsGivenUpSoonAndNotQueriedAgainUnti
 struct LostBoxCase {
   const char* Name;
   boxsim::BoxFault Fault;
+  size_t AfterReports;  // counted from the start of the read
+  uint8_t ReadStatus;   // how the read ended: 2 failed, 3 the box could not be opened for writing
 };
 
 class LostBoxMidReadTest : public DeviceHandlingTest, public ::testing::WithParamInterface<LostBoxCase> {};
@@ -213,11 +215,12 @@ TEST_P(LostBoxMidReadTest, TheReadFailsTheWindowStaysUsableAndTheBoxIsReadWhenIt
   PlugDemoBox();
   beforeEvent_ = [&](int kind, int code, int op) {
     if (kind == boxlink::EventKindOperation && code == boxlink::EventOperationStarts && op == OpReadMemory) {
-      box_->ScheduleFault(GetParam().Fault, 40);
+      box_->ScheduleFault(GetParam().Fault, GetParam().AfterReports);
     }
   };
   Poll();
   beforeEvent_ = nullptr;
+  EXPECT_EQ(bl_->ReadStatus, GetParam().ReadStatus);
   EXPECT_TRUE(window_.Has(Message(10)));
   EXPECT_EQ(window_.Identity(IdentityBox::ProductCode), "");
   EXPECT_FALSE(window_.HistoryHasInOrder({Message(7)}));
@@ -229,8 +232,11 @@ TEST_P(LostBoxMidReadTest, TheReadFailsTheWindowStaysUsableAndTheBoxIsReadWhenIt
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LostBoxMidReadTest,
-                         ::testing::Values(LostBoxCase{"Unplugged", boxsim::BoxFault::Vanish},
-                                           LostBoxCase{"FallsSilent", boxsim::BoxFault::FallSilent}),
+                         ::testing::Values(LostBoxCase{"Unplugged", boxsim::BoxFault::Vanish, 40, 2},
+                                           LostBoxCase{"FallsSilent", boxsim::BoxFault::FallSilent, 40, 2},
+                                           // Gone as the read starts: its write handle does not open.
+                                           LostBoxCase{"UnpluggedAsTheReadStarts", boxsim::BoxFault::Vanish,
+                                                       0, 3}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(DeviceHandlingTest, ReconnectReadsTheBoxAgainAndForgetsItsAuthorisation) {

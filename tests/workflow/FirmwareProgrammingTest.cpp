@@ -238,46 +238,65 @@ struct LostBoxCase {
   const char* Name;
   boxsim::BoxFault Fault;
   size_t AfterReports;  // counted from the start of programming
+  // A silent box takes every report without a word, so part A's programming ends well for all the
+  // tool can tell, and part B fails when its query goes unanswered: the nested fault, then the start
+  // that failed. Otherwise part A fails and part B stays pending.
+  bool FailsInPartB;
 };
 
 class LostBoxMidProgrammingTest : public FirmwareProgrammingTest,
                                   public ::testing::WithParamInterface<LostBoxCase> {};
 
 TEST_P(LostBoxMidProgrammingTest, ProgrammingFailsTheOverlayClosesAndTheBoxIsFoundAgain) {
+  const LostBoxCase& c = GetParam();
   PlugTwoTargetBox();
   Poll();
+  // Armed at the start of every part: one armed again while the box is silent must not outlive
+  // the silence.
   beforeEvent_ = [&](int kind, int code, int op) {
     if (kind == boxlink::EventKindOperation && code == boxlink::EventOperationStarts &&
         op == boxlink::OpProgram) {
-      box_->ScheduleFault(GetParam().Fault, GetParam().AfterReports);
+      box_->ScheduleFault(c.Fault, c.AfterReports);
     }
   };
   UpdateFromFile(WriteFile("package.hex", ":0000000aff\r\n" + partA_.Hex + ":0000000bff\r\n" + partB_.Hex));
   beforeEvent_ = nullptr;
-  EXPECT_TRUE(window_.HistoryHasInOrder({Message(10)}));
+  if (c.FailsInPartB) {
+    EXPECT_TRUE(window_.HistoryHasInOrder({"  " + Message(10), Message(15), Message(16)}));
+    EXPECT_EQ(state_.PendingParts, 0);
+  } else {
+    EXPECT_TRUE(window_.HistoryHasInOrder({Message(10)}));
+    EXPECT_EQ(state_.PendingParts, 2) << "part B waits for the next split";
+  }
   EXPECT_FALSE(window_.HistoryHasInOrder({Message(27)}));
   EXPECT_FALSE(window_.OverlayShown(Overlay::Update)) << "the overlay closes with the failed part";
   EXPECT_FALSE(window_.ProgressShown());
   uint8_t options = 0;
   bl_->GetOptions(&options);
   EXPECT_EQ(options, state_.FormOptions);
-  EXPECT_EQ(state_.PendingParts, 2) << "part B waits for the next split";
   EXPECT_FALSE(bl_->IsWorkerRunning());
 
-  // The box comes back and is read again; a new update then programs it whole.
-  BringBack(GetParam().Fault);
+  // The box comes back and both targets are read again; a new update then programs it whole.
+  ClearStartedOps();
+  BringBack(c.Fault);
+  EXPECT_EQ(StartedOps(), (std::vector<Started>{{boxlink::OpReadMemory, 0}, {boxlink::OpReadMemory, 1}}));
   EXPECT_EQ(window_.Identity(IdentityBox::ProductCode), "NF03");
+  EXPECT_EQ(window_.Identity(IdentityBox::FwVersion2), "2.0.1");
   UpdateFromFile(WriteFile("package.hex", ":0000000aff\r\n" + partA_.Hex + ":0000000bff\r\n" + partB_.Hex));
+  EXPECT_TRUE(window_.HistoryHasInOrder({Message(27)}));
   EXPECT_EQ(ProgramArea(0), partA_.Expected(box_->ProgramLimit(0)));
   EXPECT_EQ(ProgramArea(1), partB_.Expected(box_->ProgramLimit(1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, LostBoxMidProgrammingTest,
-                         ::testing::Values(LostBoxCase{"UnpluggedAmidTheData", boxsim::BoxFault::Vanish, 60},
-                                           // Erase and query are sent; the query's reply never comes.
-                                           LostBoxCase{"SilentBeforeTheQueryReply",
-                                                       boxsim::BoxFault::FallSilent, 1}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LostBoxMidProgrammingTest,
+    ::testing::Values(LostBoxCase{"UnpluggedAmidTheData", boxsim::BoxFault::Vanish, 60, false},
+                      // Erase and query are sent; the query's reply never comes.
+                      LostBoxCase{"SilentBeforeTheQueryReply", boxsim::BoxFault::FallSilent, 1, false},
+                      // Silent after the first two data packets, or amid the data of part A.
+                      LostBoxCase{"SilentAfterFiveReports", boxsim::BoxFault::FallSilent, 5, true},
+                      LostBoxCase{"SilentAmidTheData", boxsim::BoxFault::FallSilent, 40, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 struct ServerSplitCase {
   const char* Name;

@@ -189,6 +189,46 @@ TEST_F(MemoryTransferTest, GapsAreClosedByOneProgramCompleteAndBlankRegionsOnlyB
   EXPECT_EQ(0x77, box_->ReadMemory(0, 0x1E000000, 1)[0]);
 }
 
+// A region by the programming limit: one that starts at or above it is skipped whole, without even a
+// ProgramComplete, unless the protected area is allowed; one that starts just below it sends its
+// closing ProgramComplete, but not its packet, which holds data at and above the limit.
+struct LimitRegionCase {
+  const char* Name;
+  int64_t FromLimit;  // the region's start relative to ProgramLimit
+  bool AllowProtected;
+  std::vector<uint8_t> Commands;  // region 0 is blank: only its closing ProgramComplete
+};
+
+class LimitRegionTest : public MemoryTransferTest, public ::testing::WithParamInterface<LimitRegionCase> {};
+
+TEST_P(LimitRegionTest, ARegionByTheLimitIsProgrammedOnlyBelowItUnlessAllowed) {
+  const LimitRegionCase& c = GetParam();
+  const uint32_t limit = kBase + kSize - 0x3000;
+  const auto start = static_cast<uint32_t>(limit + c.FromLimit);
+  boxsim::BoxConfig config = boxsim::DefaultBoxConfig();
+  config.Targets[0].Regions = {{1, kBase, kSize}, {1, start, 0x100}};
+  BootLoader& bl = Attach(config);
+  ASSERT_EQ(limit, ProgramLimit[0]);
+  ASSERT_EQ(2, RegionCount);
+  ASSERT_EQ(start, RegionTable[1].Address);
+  RegionImages[1][0] = 0x77;
+  if (c.AllowProtected) SetOptions(AllowProtectedArea);
+  box_->ClearReceived();
+  ASSERT_EQ(0, bl.StartOperation(OpProgram));
+  EXPECT_EQ(1, bl.ProgramStatus);
+  std::vector<uint8_t> commands;
+  for (const auto& r : box_->Received()) commands.push_back(r.Command);
+  EXPECT_EQ(c.Commands, commands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, LimitRegionTest,
+    ::testing::Values(LimitRegionCase{"AtTheLimit", 0, false, {0x02, 0x02, 0x01, 0x04}},
+                      LimitRegionCase{"AboveTheLimit", 0x1000, false, {0x02, 0x02, 0x01, 0x04}},
+                      LimitRegionCase{"OneBelowTheLimit", -1, false, {0x02, 0x02, 0x01, 0x04, 0x04}},
+                      LimitRegionCase{"AtTheLimitAllowed", 0, true, {0x02, 0x02, 0x01, 0x04, 0x03, 0x04}}),
+    [](const ::testing::TestParamInfo<LimitRegionCase>& info) { return std::string(info.param.Name); });
+
 struct ShortPacketCase {
   uint8_t BytesPerPacket;
   std::vector<uint8_t> Counts;  // byte 6 of each packet of a 100-address region
