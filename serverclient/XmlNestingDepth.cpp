@@ -206,7 +206,6 @@ class NestingScan {
   size_t StartTag(size_t i) {
     open_.emplace_back();
     if (static_cast<int>(open_.size()) > deepest_) deepest_ = static_cast<int>(open_.size());
-    if (deepest_ > limit_) return kStop;
     i = SkipSpace(i + 1);
     if (!IsNameStart(At(i))) return kStop;
     const size_t nameStart = i;
