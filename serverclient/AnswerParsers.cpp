@@ -4,6 +4,7 @@
 
 #include "serverclient/ClientLog.h"
 #include "serverclient/ClientState.h"
+#include "serverclient/XmlNestingDepth.h"
 
 namespace NivexClient {
 namespace {
@@ -17,16 +18,21 @@ const char* AttributeOrDefault(const TiXmlElement* e, const char* name, const ch
 
 // Parses the answer and returns its resp element, logging the two structural faults.
 const TiXmlElement* FindResp(TiXmlDocument& doc, const std::string& answer) {
-  // The parser can step past the terminating NUL (a UTF-8 lead byte or an entity at the very end
-  // of the text); a tail of NULs keeps those reads inside our buffer and ends the text there.
-  std::string text;
-  text.reserve(answer.size() + ParserPadding);
-  text.assign(answer);
-  text.append(ParserPadding, '\0');
-  doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  // The parser recurses once per nesting level: an answer nested deeper than any answer needs is
+  // not handed to it and counts as one that does not parse.
+  const bool shallow = XmlNestingDepth(answer, XmlTextEncoding::Utf8) <= kXmlNestingLimit;
+  if (shallow) {
+    // The parser can step past the terminating NUL (a UTF-8 lead byte or an entity at the very end
+    // of the text); a tail of NULs keeps those reads inside our buffer and ends the text there.
+    std::string text;
+    text.reserve(answer.size() + ParserPadding);
+    text.assign(answer);
+    text.append(ParserPadding, '\0');
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  }
   // A document that failed to parse counts as one without a root, even when the parser kept the
   // elements it read before the fault (a truncated answer).
-  const TiXmlElement* root = doc.Error() ? nullptr : doc.FirstChildElement("CorvaneUpdater");
+  const TiXmlElement* root = !shallow || doc.Error() ? nullptr : doc.FirstChildElement("CorvaneUpdater");
   if (!root) {
     ClientLog(1, "Error loading data", 0, 0);
     return nullptr;

@@ -12,6 +12,7 @@
 #include "devtools/update-server/PasswordHash.h"
 #include "devtools/update-server/ServerEnvelope.h"
 #include "serverclient/XmlCommands.h"
+#include "serverclient/XmlNestingDepth.h"
 
 namespace boxtool::updateserver {
 
@@ -135,6 +136,11 @@ ServerAnswer CommandProcessor::Handle(const std::string& request, bool fileRoad)
     document = request;
   }
 
+  // The parser recurses once per nesting level, so a request nested deeper than any request needs
+  // is refused before it is parsed.
+  if (NivexClient::XmlNestingDepth(document, NivexClient::XmlTextEncoding::Legacy) >
+      NivexClient::kXmlNestingLimit)
+    return fail(kMalformedRequest, "Malformed request");
   TiXmlDocument doc;
   // Legacy encoding: the client's values are 8-bit bytes, whatever the declaration says.
   doc.Parse(document.c_str(), nullptr, TIXML_ENCODING_LEGACY);

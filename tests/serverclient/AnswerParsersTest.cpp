@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "serverclient/AnswerParsers.h"
 #include "serverclient/ClientState.h"
+#include "serverclient/XmlNestingDepth.h"
 
 namespace NivexClient {
 namespace {
@@ -15,6 +16,19 @@ using Texts = std::vector<std::string>;
 
 std::string Answer(const std::string& resp) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CorvaneUpdater>" + resp + "</CorvaneUpdater>";
+}
+
+// levels elements, each inside the one before.
+std::string Nest(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += "<n>";
+  for (int i = 0; i < levels; ++i) text += "</n>";
+  return text;
+}
+
+// An AUTH_OK answer nested depth levels deep (CorvaneUpdater, resp and the elements inside resp).
+std::string AuthOkNested(int depth) {
+  return Answer(R"(<resp id="4711" serverkey="SK">AUTH_OK)" + Nest(depth - 2) + "</resp>");
 }
 
 struct AuthCase {
@@ -83,6 +97,9 @@ const AuthCase authCases[] = {
      0,
      0},
     {"NoServerKey", Answer(R"(<resp id="4711">AUTH_OK</resp>)"), -1, {"Error: data sync-s null"}, "0", 0, 0},
+    // Nested deeper than any answer needs, an answer is not parsed at all.
+    {"NestedToTheBound", AuthOkNested(kXmlNestingLimit), 2, {}, "SK", 1, 0},
+    {"NestedPastTheBound", AuthOkNested(kXmlNestingLimit + 1), 0, {"Error loading data"}, "0", 0, 0},
 };
 
 class AuthAnswerTest : public ::testing::TestWithParam<AuthCase> {
@@ -180,6 +197,19 @@ TEST_F(FileListTest, AnEmptyListIsStillHandedOver) {
   EXPECT_TRUE(entries.empty());
 }
 
+// A list answer whose file element holds elements down to depth levels in all.
+std::string FileListNested(int depth) {
+  return Answer(R"(<resp id="2222"><loc p="/deep"/><file fileid="1">)" + Nest(depth - 3) + "</file></resp>");
+}
+
+TEST_F(FileListTest, AnAnswerNestedToTheBoundIsRead) {
+  EXPECT_EQ(7, Parse(FileListNested(kXmlNestingLimit)));
+  ASSERT_EQ(1u, entries.size());
+  EXPECT_EQ("1", entries[0].FileId);
+  EXPECT_EQ("/deep", CurrentPath);
+  EXPECT_TRUE(LogCapture::Lines().empty());
+}
+
 TEST_F(FileListTest, DamagedAnswersFailAndLeaveThePathEmpty) {
   struct Case {
     std::string answer;
@@ -192,6 +222,7 @@ TEST_F(FileListTest, DamagedAnswersFailAndLeaveThePathEmpty) {
       {Answer("<other/>"), 8, "Data error: Root node fault"},
       {Answer(R"(<resp><file fileid="1"/></resp>)"), -1, "Error: data sync null"},
       {Answer(R"(<resp id="2223"><loc p="/x"/><file fileid="1"/></resp>)"), -1, "Error: data sync"},
+      {FileListNested(kXmlNestingLimit + 1), 8, "Error loading data"},
   };
   for (const Case& c : cases) {
     LogCapture::Lines().clear();

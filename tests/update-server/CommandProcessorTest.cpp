@@ -10,6 +10,7 @@
 #include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
 #include "serverclient/ServerClientTiming.h"
+#include "serverclient/XmlNestingDepth.h"
 
 using boxtool::updateserver::CommandProcessor;
 using boxtool::updateserver::ServerAnswer;
@@ -28,6 +29,13 @@ BoxId Box(const std::string& product, const std::string& serial) {
   b.Product = product;
   b.Serial = serial;
   return b;
+}
+
+// A request of an unknown command whose cmd element holds elements down to depth levels in all.
+std::string UnknownCommandNested(int depth) {
+  std::string inner;
+  for (int i = 2; i < depth; ++i) inner = "<n>" + inner + "</n>";
+  return Document("<cmd type=\"DELETE\" id=\"1\">" + inner + "</cmd>");
 }
 
 // The bytes an answer sends: its body, or the served file's bytes.
@@ -293,6 +301,9 @@ TEST_F(CommandProcessorTest, MalformedRequestsGetErrorAnswers) {
       {Document("<cmd id=\"1\"></cmd>"), "EC02::Malformed request"},
       {Document("<cmd type=\"DELETE\" id=\"1\"></cmd>"), "EC05::Unknown command"},
       {std::string("<\0\xff<<", 5), "EC02::Malformed request"},
+      // A request nested deeper than any request needs is refused unread; one at the bound is read.
+      {UnknownCommandNested(NivexClient::kXmlNestingLimit), "EC05::Unknown command"},
+      {UnknownCommandNested(NivexClient::kXmlNestingLimit + 1), "EC02::Malformed request"},
   };
   for (const auto& c : cases) EXPECT_EQ(processor_->Handle(c.Request, false).Body, c.Answer) << c.Request;
 }

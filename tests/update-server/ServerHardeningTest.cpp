@@ -1,5 +1,6 @@
 // The development server under hostile conditions: links in its data folder that lead out of it, a
-// flood of clients that trickle their requests, and the fault switches on the self-update archive.
+// flood of clients that trickle their requests, a deeply nested request, and the fault switches on the
+// self-update archive.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,16 @@ TEST_F(ServerUnderLoad, AFloodOfTricklingClientsDoesNotLockOthersOut) {
   }
   EXPECT_TRUE(AuthAnswered());
   for (auto& c : slow) c->Send("O");
+  EXPECT_TRUE(AuthAnswered());
+}
+
+TEST_F(ServerUnderLoad, ADeeplyNestedRequestIsRefusedAndTheServerGoesOn) {
+  // 100,000 start tags would take the parser as many levels of recursion deep.
+  std::string nested;
+  for (int i = 0; i < 100000; ++i) nested += "<request>";
+  const std::string answer = servertest::Exchange(port_, servertest::ClientRoadRequest(nested), kWaitMs);
+  EXPECT_EQ(BodyOf(answer),
+            CommandProcessor::ErrorAnswer(CommandProcessor::kMalformedRequest, "Malformed request"));
   EXPECT_TRUE(AuthAnswered());
 }
 

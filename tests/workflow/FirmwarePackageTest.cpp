@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Without marker A the server road's region starts at the tenth character.
         SplitCase{"ServerLoneMarkerBInTheFirstTenCharacters", "1\n" + kB + "\nBBB", PackageRoad::Server,
                   kSplitMarkersOrder, nullptr, nullptr},
+        SplitCase{"ServerLoneMarkerBAtTheTenthCharacter", "1head...\n" + kB + "\nBBB", PackageRoad::Server,
+                  kSplitMarkersOrder, nullptr, nullptr},
         SplitCase{"FileLoneMarkerBSecond", "1\n" + kB + "\nBBB", PackageRoad::File, kSplitOk, nullptr, "BBB"},
         SplitCase{"FileMarkerBFirst", kB + "\nBBB", PackageRoad::File, kSplitMarkersOrder, nullptr, nullptr},
         SplitCase{"FileHasNoLengthTest", kA + "\n", PackageRoad::File, kSplitOk, "", nullptr},

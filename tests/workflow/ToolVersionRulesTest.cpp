@@ -80,6 +80,9 @@ TEST(LatestListedVersion, ANameOfNoVersionGivesZeroAndABadOneThrows) {
   EXPECT_EQ(VersionText(LatestListedVersion("")), "0.0.0");
   EXPECT_THROW(LatestListedVersion("Corvane_Updater_Online_v2.2.1.zip Corvane_Updater_Online_v2.x.0.zip"),
                std::invalid_argument);
+  // The last name has no ".zip" behind it: its version piece is empty.
+  EXPECT_THROW(LatestListedVersion("Corvane_Updater_Online_v2.2.1.zip Corvane_Updater_Online_v2.3.0"),
+               std::invalid_argument);
 }
 
 TEST(SelfUpdateNames, OnlyTheFileNamesSuffixChanges) {
