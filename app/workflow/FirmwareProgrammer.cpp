@@ -10,6 +10,7 @@
 #include "boxlink/FirmwareCheck.h"
 #include "boxlink/IntelHexLoader.h"
 #include "boxlink/RegionImages.h"
+#include "boxlink/TargetSelection.h"
 #include "platform/files/ReadWholeFile.h"
 
 namespace workflow {
@@ -111,15 +112,11 @@ int FirmwareProgrammer::ProgramNextPart() {
 
 int FirmwareProgrammer::ProgramFirmwarePart(int target, const std::string& fileName) {
   boxlink::BootLoader& box = ctx_.Box;
-  uint8_t options = 0;
-  box.GetOptions(&options);
-  if (target >= 2) {
-    options |= boxlink::BothTargets;
-  } else {
-    options &= static_cast<uint8_t>(~boxlink::BothTargets);
-  }
-  options &= static_cast<uint8_t>(~boxlink::ResetAfterProgram);
-  box.SetOptions(&options);
+  // Target 2 programs the same image on both targets; the box is reset by the steps after programming,
+  // not by the operation itself.
+  boxlink::SelectTargets(
+      box, target >= 2 ? boxlink::OperationTargets::Both : static_cast<boxlink::OperationTargets>(target),
+      boxlink::ResetAfterProgram);
 
   if (fileName.empty()) {
     LogMessageId(ctx_.Window, 1, kMessageOpenError);

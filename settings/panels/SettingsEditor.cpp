@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "boxlink/BootLoader.h"
+#include "boxlink/TargetSelection.h"
 #include "catalogues/EcuLookup.h"
 #include "serverclient/DeviceInfoCopy.h"
 #include "records/ClusterSettings.h"
@@ -94,20 +95,7 @@ void SettingsEditor::btnNF_SENDClick() {
   main_->AppendLog(kWriting);
   BootLoaderField copy;
   NivexClient::CopyDeviceInfo(device_, copy);
-  boxlink::BootLoader& box = host_.BoxLink();
-  uint8_t options = 0;
-  int32_t result = box.GetOptions(&options);
-  if (result == 0) result = box.SetField(boxlink::SelectWriteFields + 0, &copy);
-  if (result == 0) {
-    if (IsTwoTargetProduct(device_.ProductCode)) {
-      options |= boxlink::BothTargets;
-      result = box.SetField(boxlink::SelectWriteFields + 1, &copy);
-    } else {
-      options &= static_cast<uint8_t>(~boxlink::BothTargets);
-      result = box.SetTarget(0);
-    }
-  }
-  if (result == 0) result = box.SetOptions(&options);
+  int32_t result = boxlink::StageSettingsWrite(host_.BoxLink(), copy);
   if (result == 0) result = host_.StartDeviceOperation(boxlink::OpWriteSettings);
   if (result != 0) {
     // A box that is gone or busy: say so instead of leaving "Writing settings to box" as the last word.
