@@ -27,19 +27,6 @@ namespace workflow {
 
 namespace {
 
-constexpr int kMessageConnected = 1;
-constexpr int kMessageDisconnected = 2;
-constexpr int kMessageConnecting = 4;
-constexpr int kMessageDeviceConnected = 5;
-constexpr int kMessageNotConnected = 6;
-constexpr int kMessageDamaged = 7;
-constexpr int kMessageFailed = 10;
-constexpr int kMessageProgramNextFailed = 16;
-constexpr int kMessageFirmwareUpdated = 27;
-constexpr int kMessageResetting = 28;
-constexpr int kMessageCompleted = 29;
-constexpr int kMessageFactoryRestored = 30;
-
 void Pause(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

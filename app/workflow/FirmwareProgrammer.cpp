@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/tables/MessageTable.h"
 #include "app/tables/StaticTables.h"
 #include "app/workflow/FirmwarePackage.h"
 #include "app/workflow/WindowPort.h"
@@ -16,11 +17,6 @@
 namespace workflow {
 
 namespace {
-
-constexpr int kMessageOpenError = 13;
-constexpr int kMessageReadError = 15;
-constexpr int kMessageNoData = 17;
-constexpr int kMessageRawFormat = 39;
 
 bool WriteWholeFile(const std::string& name, std::string_view bytes) {
   if (name.empty()) return false;
@@ -44,7 +40,7 @@ int FirmwareProgrammer::SplitFirmwarePackage(std::string_view package) {
   ctx_.State.PartMask = 0;
   const PackageSplit split = SplitPackageText(package, PackageRoad::Server);
   ApplyKeywords(ctx_.Box, split);
-  if (split.Code == kSplitNoMarkers) LogMessageId(ctx_.Window, 1, kMessageNoData);
+  if (split.Code == kSplitNoMarkers) LogMessageId(ctx_.Window, 1, kMessageDataNotFound);
   if (split.Code != kSplitOk) return split.Code;
   return WriteAndProgramParts(split.PartA, split.HasPartA, split.PartB, split.HasPartB);
 }

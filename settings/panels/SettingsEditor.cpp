@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/tables/MessageTable.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/TargetSelection.h"
 #include "catalogues/EcuLookup.h"
@@ -20,7 +21,6 @@ constexpr char kDataRead[] = "Data read from box";
 constexpr char kCouldNotWrite[] = "Could not write settings to box";
 constexpr char kOutdated[] = "Outdated updater software version";
 constexpr char kWriting[] = "Writing settings to box";
-constexpr int kSettingsWrittenMessage = 26;
 constexpr int kLevelError = 1;
 constexpr int kLevelInformation = 3;
 
@@ -119,8 +119,8 @@ void SettingsEditor::ResetClusterSettings() {
 }
 
 void SettingsEditor::SettingsWritten() {
-  host_.LogMessage(kLevelInformation, host_.Message(kSettingsWrittenMessage), 0, 0);
-  main_->AppendLog(host_.Message(kSettingsWrittenMessage));
+  host_.LogMessage(kLevelInformation, host_.Message(kMessageSettingsWritten), 0, 0);
+  main_->AppendLog(host_.Message(kMessageSettingsWritten));
 }
 
 void SettingsEditor::SettingsWriteFailed() {
