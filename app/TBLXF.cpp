@@ -133,18 +133,18 @@ void TBLXF::ActiveFormCreate(QObject*) {
   platform::shell::SetProcessPriorityClass(platform::shell::PriorityClass::Realtime);
   platform::shell::SetCurrentThreadPriority(platform::shell::ThreadPriority::Normal);
 
-  lbl_Productos->setText(Q(MessageText(49)));
-  btConnect->setText(Q(MessageText(50)));
-  btUpdate->setText(Q(MessageText(51)));
-  btFactory->setText(Q(MessageText(52)));
-  btEditSettings->setText(Q(MessageText(53)));
-  lbl_PID->setText(Q(MessageText(54)));
-  lbl_Serial->setText(Q(MessageText(55)));
-  lbl_Prog_date->setText(Q(MessageText(56)));
-  lbl_Reseller->setText(Q(MessageText(57)));
-  lbl_HW_Ver->setText(Q(MessageText(58)));
-  lbl_FW_Ver->setText(Q(MessageText(59)));
-  lbl_FW_Detail->setText(Q(MessageText(60)));
+  lbl_Productos->setText(Q(MessageText(kCaptionProducts)));
+  btConnect->setText(Q(MessageText(kCaptionReconnect)));
+  btUpdate->setText(Q(MessageText(kCaptionUpdate)));
+  btFactory->setText(Q(MessageText(kCaptionResetSettings)));
+  btEditSettings->setText(Q(MessageText(kCaptionEditSettings)));
+  lbl_PID->setText(Q(MessageText(kCaptionProduct)));
+  lbl_Serial->setText(Q(MessageText(kCaptionSerial)));
+  lbl_Prog_date->setText(Q(MessageText(kCaptionProgDate)));
+  lbl_Reseller->setText(Q(MessageText(kCaptionReseller)));
+  lbl_HW_Ver->setText(Q(MessageText(kCaptionHwVersion)));
+  lbl_FW_Ver->setText(Q(MessageText(kCaptionFwVersion)));
+  lbl_FW_Detail->setText(Q(MessageText(kCaptionFwDetails)));
 
   ImageQuib->hide();
   ImageCorvane->show();
@@ -156,8 +156,8 @@ void TBLXF::ActiveFormCreate(QObject*) {
 
   cb_Update_Mode->setGeometry(536, 143, 123, 20);
   cb_Update_Mode->clear();
-  cb_Update_Mode->addItem(Q(MessageText(61)));
-  cb_Update_Mode->addItem(Q(MessageText(62)));
+  cb_Update_Mode->addItem(Q(MessageText(kCaptionUpdateFromFile)));
+  cb_Update_Mode->addItem(Q(MessageText(kCaptionUpdateFromServer)));
   cb_Update_Mode->setCurrentIndex(1);
 
   InstallClientLogHook();
@@ -200,7 +200,7 @@ void TBLXF::ActiveFormCreate(QObject*) {
 
   tmConnect->start();
   SetWidgetColor(lConnected, workflow::kDisconnectedColor);
-  lConnected->setText(Q(MessageText(2)));
+  lConnected->setText(Q(MessageText(kMessageDisconnected)));
 
   EnterDisconnectedState();
 

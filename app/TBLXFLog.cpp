@@ -11,8 +11,6 @@
 namespace {
 
 constexpr const char* kLogFilter = "Log (*.log)|*.log|All files (*.*)|*.*";
-constexpr int kMessageFileCreated = 12;
-constexpr int kMessageFileNotCreated = 14;
 
 }  // namespace
 
@@ -34,7 +32,7 @@ void TBLXF::pmiSaveLogClick(QObject*) {
   if (!SaveDialog.Execute()) return;
   const std::string& name = SaveDialog.FileName;
   if (name.empty()) {
-    LogMessage(1, MessageText(kMessageFileNotCreated));
+    LogMessage(1, MessageText(kMessageCreateError));
     return;
   }
   // Lines end in CR LF, so a saved log reads the same on every workshop PC. The file is replaced only
@@ -49,7 +47,7 @@ void TBLXF::pmiSaveLogClick(QObject*) {
   QSaveFile file(QString::fromStdString(name));
   const bool saved =
       file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
-  LogMessage(1, MessageText(saved ? kMessageFileCreated : kMessageFileNotCreated));
+  LogMessage(1, MessageText(saved ? kMessageFileCreated : kMessageCreateError));
 }
 
 void TBLXF::Clear1Click(QObject*) {

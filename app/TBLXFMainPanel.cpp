@@ -64,7 +64,7 @@ void TBLXF::BuildMainPanel() {
   lbVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lbVersion->setGeometry(kRightColumn, 10, kRightWidth, 16);
 
-  lbl_Productos = new QLabel(Q(MessageText(49)), gPanel);
+  lbl_Productos = new QLabel(Q(MessageText(kCaptionProducts)), gPanel);
   lbl_Productos->setObjectName(QStringLiteral("lbl_Productos"));
   lbl_Productos->setGeometry(kLeft, 64, 250, 18);
   QFont bold = lbl_Productos->font();
@@ -79,7 +79,7 @@ void TBLXF::BuildMainPanel() {
 
   BuildIdentityBoxes();
 
-  lConnected = new QLabel(Q(MessageText(2)), gPanel);
+  lConnected = new QLabel(Q(MessageText(kMessageDisconnected)), gPanel);
   lConnected->setObjectName(QStringLiteral("lConnected"));
   lConnected->setGeometry(kRightColumn, 64, 100, 26);
   lConnected->setAlignment(Qt::AlignCenter);
@@ -94,7 +94,7 @@ void TBLXF::BuildMainPanel() {
   sBussy->SetBrush(Qt::white);
 
   btConnect = Button("btConnect", QString(), gPanel, kRightColumn, 98, kRightWidth, 28);
-  btConnect->setText(Q(MessageText(50)));
+  btConnect->setText(Q(MessageText(kCaptionReconnect)));
 
   cb_Update_Mode = new QComboBox(gPanel);
   cb_Update_Mode->setObjectName(QStringLiteral("cb_Update_Mode"));
@@ -108,13 +108,13 @@ void TBLXF::BuildMainPanel() {
                      "QComboBox::drop-down { width: 14px; }"));
 
   btUpdate = Button("btUpdate", QString(), gPanel, kRightColumn, 170, kRightWidth, 28);
-  btUpdate->setText(Q(MessageText(51)));
+  btUpdate->setText(Q(MessageText(kCaptionUpdate)));
   btUpdate->setEnabled(false);
   btFactory = Button("btFactory", QString(), gPanel, kRightColumn, 204, kRightWidth, 28);
-  btFactory->setText(Q(MessageText(52)));
+  btFactory->setText(Q(MessageText(kCaptionResetSettings)));
   btFactory->setEnabled(false);
   btEditSettings = Button("btEditSettings", QString(), gPanel, kRightColumn, 238, kRightWidth, 28);
-  btEditSettings->setText(Q(MessageText(53)));
+  btEditSettings->setText(Q(MessageText(kCaptionEditSettings)));
 
   Panel8 = new QLabel(QStringLiteral("Status"), gPanel);
   Panel8->setObjectName(QStringLiteral("Panel8"));
@@ -147,18 +147,18 @@ void TBLXF::BuildIdentityBoxes() {
   struct Row {
     QLabel** label;
     const char* labelName;
-    int message;
+    MessageId message;
     QLineEdit** box;
     const char* boxName;
   };
   const Row rows[] = {
-      {&lbl_PID, "lbl_PID", 54, &textBox_PID1, "textBox_PID1"},
-      {&lbl_Serial, "lbl_Serial", 55, &textBox_Serial1, "textBox_Serial1"},
-      {&lbl_Prog_date, "lbl_Prog_date", 56, &textBox_Date1, "textBox_Date1"},
-      {&lbl_Reseller, "lbl_Reseller", 57, &textBox_Reseller1, "textBox_Reseller1"},
-      {&lbl_HW_Ver, "lbl_HW_Ver", 58, &textBox_hwversion1, "textBox_hwversion1"},
-      {&lbl_FW_Ver, "lbl_FW_Ver", 59, &textBox_fwversion1, "textBox_fwversion1"},
-      {&lbl_FW_Detail, "lbl_FW_Detail", 60, &textBox_fwtype, "textBox_fwtype"},
+      {&lbl_PID, "lbl_PID", kCaptionProduct, &textBox_PID1, "textBox_PID1"},
+      {&lbl_Serial, "lbl_Serial", kCaptionSerial, &textBox_Serial1, "textBox_Serial1"},
+      {&lbl_Prog_date, "lbl_Prog_date", kCaptionProgDate, &textBox_Date1, "textBox_Date1"},
+      {&lbl_Reseller, "lbl_Reseller", kCaptionReseller, &textBox_Reseller1, "textBox_Reseller1"},
+      {&lbl_HW_Ver, "lbl_HW_Ver", kCaptionHwVersion, &textBox_hwversion1, "textBox_hwversion1"},
+      {&lbl_FW_Ver, "lbl_FW_Ver", kCaptionFwVersion, &textBox_fwversion1, "textBox_fwversion1"},
+      {&lbl_FW_Detail, "lbl_FW_Detail", kCaptionFwDetails, &textBox_fwtype, "textBox_fwtype"},
   };
   constexpr int kLabelX = 272;
   constexpr int kBoxX = 352;

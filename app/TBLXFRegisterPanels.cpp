@@ -53,7 +53,7 @@ void TBLXF::BuildRegisterPanels() {
 
   pRegFault = AddOverlay("pRegFault", QStringLiteral("Register error"), 300, 150);
   mmRegFaultMsg = Memo("mmRegFaultMsg", pRegFault, 12, 30, 276, 72);
-  mmRegFaultMsg->setPlainText(Q(MessageText(23)));
+  mmRegFaultMsg->setPlainText(Q(MessageText(kMessageAlreadyRegistered)));
   btRegFaultOK = Button("btRegFaultOK", QStringLiteral("Ok"), pRegFault, 107, 112);
   connect(btRegFaultOK, &QPushButton::clicked, this, [this] { btRegFaultOKClick(btRegFaultOK); });
   connect(pRegFault->CloseBox(), &QPushButton::clicked, this,

@@ -12,6 +12,7 @@
 #include "boxlink/RegionImages.h"
 #include "boxlink/SettingsMaps.h"
 #include "boxlink/crypto/Aes128.h"
+#include "boxlink/families/ProductFamilies.h"
 
 namespace boxlink {
 
@@ -46,10 +47,6 @@ constexpr FamilyEntry kFamilies[] = {
 constexpr int32_t kFamilyLpc1768 = 6;
 constexpr uint32_t kLpcConfigAddress = 0x9000;
 constexpr uint32_t kTopRegionSize = 0x3000;
-
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
 
 }  // namespace
 
@@ -205,10 +202,9 @@ int32_t WriteSettingsBlock(BootLoader& bl) {
   uint8_t* block = image->data() + offset;
   std::memset(block, 0, SettingsBlockSize);
   const BootLoaderField& identity = bl.DeviceFields[t];
-  if ((StartsWith(identity.ProductCode, "NF04") || StartsWith(identity.ProductCode, "NF05")) &&
-      identity.VersionNumber >= 3300) {
+  if (HasClusterSettingsMap(identity.ProductCode, identity.VersionNumber)) {
     MapClusterSettings(bl.WriteFields[t], block, MapDirection::RecordToBlock);
-  } else if (StartsWith(identity.ProductCode, "QT02")) {
+  } else if (IsInFamily(identity.ProductCode, ProductFamily::LedBox)) {
     MapLedSettings(bl.WriteFields[t], block, MapDirection::RecordToBlock);
   }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "boxlink/families/ProductFamilies.h"
+
 namespace boxlink {
 
 namespace {
@@ -91,10 +93,6 @@ int32_t ComputeVersionNumber(const char* field8) {
   return number;
 }
 
-bool HasPrefix(const std::string& text, const char* prefix) {
-  return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
 void DecodeDeviceBlocks(const uint8_t* versionBlock, uint8_t* identityBlock, uint8_t* settingsBlock,
                         DecodingBuffers& buffers, BootLoaderField& field) {
   // 1. Serial number: unsigned decimal, at least eight digits.
@@ -141,18 +139,18 @@ void DecodeDeviceBlocks(const uint8_t* versionBlock, uint8_t* identityBlock, uin
   field.VersionNumber = ComputeVersionNumber(buffers.VersionText);
 
   // 8. Cluster description, from firmware 3213 on.
-  const bool isCluster = HasPrefix(field.ProductCode, "NF04") || HasPrefix(field.ProductCode, "NF05");
+  const bool isCluster = IsInFamily(field.ProductCode, ProductFamily::ClusterDisplay);
   field.ClusterDescription = isCluster && field.VersionNumber >= 3213
                                  ? DescribeCluster(versionBlock[0], versionBlock[1], versionBlock[2])
                                  : std::string();
 
   // 9. The product's settings.
-  if (HasPrefix(field.ProductCode, "NA") || HasPrefix(field.ProductCode, "NV")) {
+  if (IsInFamily(field.ProductCode, ProductFamily::Activator)) {
     DecodeActivatorData(settingsBlock, field);
   } else if (isCluster) {
     field.ClusterSettings = ClusterSettings{};
     MapClusterSettings(field, settingsBlock, MapDirection::BlockToRecord);
-  } else if (HasPrefix(field.ProductCode, "QT02")) {
+  } else if (IsInFamily(field.ProductCode, ProductFamily::LedBox)) {
     field.LedBoxSettings = LedBoxSettings{};
     MapLedSettings(field, settingsBlock, MapDirection::BlockToRecord);
   }

@@ -50,12 +50,9 @@ std::string DescribeCluster(int type, int language, int count);
 // -532800, far below every threshold.
 int32_t ComputeVersionNumber(const char* field8);
 
-// True when text begins with prefix.
-bool HasPrefix(const std::string& text, const char* prefix);
-
 // Decodes one target's blocks into field, as the box link does after every complete read:
 // Serial, ProductCode, ProgDate, HwRevision, Reseller, FwVersion, VersionNumber, ClusterDescription
-// and, by product ("NA"/"NV" activators, "NF04"/"NF05" cluster displays, "QT02" the LED box), the
+// and, by product family (ProductFamilies.h: activators, cluster displays, the LED box), the
 // ActivatorData or the ClusterSettings or LedBoxSettings decoded from the settings block; any other
 // product leaves the settings records as they were. ProcessorModel is not touched (the query sets it).
 //

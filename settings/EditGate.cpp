@@ -1,16 +1,9 @@
 #include "settings/EditGate.h"
 
-namespace {
-
-bool BeginsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-}  // namespace
+#include "boxlink/families/ProductFamilies.h"
 
 bool IsSettingsEditableBox(std::string_view productCode, int32_t versionNumber) {
-  return (BeginsWith(productCode, "NF04") || BeginsWith(productCode, "NF05")) &&
-         versionNumber >= kSettingsVersionNumber;
+  return boxlink::HasClusterSettingsMap(productCode, versionNumber);
 }
 
 EditButtonGate EditSettingsButtonGate(std::string_view productCode, int32_t versionNumber) {
@@ -22,13 +15,6 @@ bool IsEligibleBox(bool boxPresent, std::string_view productCode, int32_t versio
   return boxPresent && IsSettingsEditableBox(productCode, versionNumber);
 }
 
-bool IsTwoTargetProduct(std::string_view productCode) {
-  for (std::string_view code : {"NF02", "NF03", "NF90", "NR01"}) {
-    if (BeginsWith(productCode, code)) return true;
-  }
-  return false;
-}
-
 bool IsLedSendAllowed(bool boxPresent, std::string_view productCode, bool updaterOutOfDate) {
-  return boxPresent && BeginsWith(productCode, "QT02") && !updaterOutOfDate;
+  return boxPresent && boxlink::IsInFamily(productCode, boxlink::ProductFamily::LedBox) && !updaterOutOfDate;
 }

@@ -7,12 +7,9 @@
 // button (status timer) and the gate that "Edit Settings" applies before it offers "Send to box",
 // so a box that gets the button also gets its own settings and Send.
 
-// The lowest VersionNumber of an NF04 or NF05 box whose firmware takes settings from the tool
-// (firmware 0.3.3).
-inline constexpr int32_t kSettingsVersionNumber = 3300;
-
-// A settings-editable box: the product code begins with "NF04" or "NF05" and the VersionNumber
-// decoded from its firmware version is at least kSettingsVersionNumber.
+// A settings-editable box: a cluster-display box (product code beginning with "NF04" or "NF05") whose
+// VersionNumber is at least boxlink::kClusterSettingsVersion (firmware 0.3.3), that is a box whose
+// settings the box link maps (boxlink::HasClusterSettingsMap).
 bool IsSettingsEditableBox(std::string_view productCode, int32_t versionNumber);
 
 // What the status timer does with "Edit Settings" and the cluster-type list.
@@ -26,10 +23,6 @@ EditButtonGate EditSettingsButtonGate(std::string_view productCode, int32_t vers
 // The gate of "Edit Settings" itself: the box is present and settings-editable. Only such a box has
 // its settings shown and is offered "Send to box"; any other opens the editor on the defaults.
 bool IsEligibleBox(bool boxPresent, std::string_view productCode, int32_t versionNumber);
-
-// Boxes with a second boot-loader target whose settings go to both targets: product codes beginning
-// with "NF02", "NF03", "NF90" or "NR01".
-bool IsTwoTargetProduct(std::string_view productCode);
 
 // The LED-box panel's "Send to box": only for a present LED box (product code beginning with
 // "QT02") while the tool is current. Any other box would have its user data replaced by an LED

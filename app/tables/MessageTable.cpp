@@ -10,9 +10,6 @@ struct MessageRow {
   const char* Spanish;
 };
 
-// Message 32 in English is followed by the maker's web address (a setting of the installation).
-constexpr int kOutOfDateMessage = 32;
-
 constexpr MessageRow kMessages[kMessageCount] = {
     {"", ""},
     {"Connected", "Conectado"},
@@ -91,7 +88,8 @@ void BuildMessageTable(const std::string& makerWebAddress) {
     MessageTable[id][0] = kMessages[id].English;
     MessageTable[id][1] = kMessages[id].Spanish;
   }
-  MessageTable[kOutOfDateMessage][0] += makerWebAddress;
+  // The English text ends with the maker's web address, a setting of the installation.
+  MessageTable[kMessageOutOfDate][0] += makerWebAddress;
 }
 
 const std::string& MessageText(std::string& out, int id) {

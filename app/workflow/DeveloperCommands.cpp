@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/tables/MessageTable.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
@@ -19,9 +20,6 @@ namespace workflow {
 
 namespace {
 
-constexpr int kMessageNotConnected = 6;
-constexpr int kMessageOpenError = 13;
-constexpr int kMessageReadError = 15;
 constexpr const char* kHexFilter = "Hex files (*.hex)|*.hex|All files (*.*)|*.*";
 constexpr const char* kScriptPath = "/support/api_support.php";
 

@@ -17,6 +17,8 @@
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/DeviceDiscovery.h"
+#include "boxlink/TargetSelection.h"
+#include "boxlink/families/ProductFamilies.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/DeviceInfoCopy.h"
 #include "settings/EditGate.h"
@@ -24,19 +26,6 @@
 namespace workflow {
 
 namespace {
-
-constexpr int kMessageConnected = 1;
-constexpr int kMessageDisconnected = 2;
-constexpr int kMessageConnecting = 4;
-constexpr int kMessageDeviceConnected = 5;
-constexpr int kMessageNotConnected = 6;
-constexpr int kMessageDamaged = 7;
-constexpr int kMessageFailed = 10;
-constexpr int kMessageProgramNextFailed = 16;
-constexpr int kMessageFirmwareUpdated = 27;
-constexpr int kMessageResetting = 28;
-constexpr int kMessageCompleted = 29;
-constexpr int kMessageFactoryRestored = 30;
 
 void Pause(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -156,7 +145,7 @@ void DeviceHandling::StatusTimerTick() {
       w.SetEnabled(Control::ClusterType, true);
       break;
   }
-  w.ShowSecondTarget(IsTwoTargetBox(info.ProductCode));
+  w.ShowSecondTarget(boxlink::IsInFamily(info.ProductCode, boxlink::ProductFamily::TwoTargetBox));
   if (s.UpdaterOutOfDate && !s.UpdatePromptShown && !IsDeviceBusy()) {
     s.UpdatePromptShown = 1;
     OfferSelfUpdate();
@@ -194,11 +183,7 @@ int DeviceHandling::StartRead(int op) {
     LogMessageId(ctx_.Window, 1, kMessageNotConnected);
     return -1;
   }
-  uint8_t options = 0;
-  ctx_.Box.GetOptions(&options);
-  options &= static_cast<uint8_t>(~boxlink::BothTargets);
-  ctx_.Box.SetOptions(&options);
-  ctx_.Box.SetTarget(0);
+  boxlink::SelectTargets(ctx_.Box, boxlink::OperationTargets::Target0);
   return StartDeviceOperation(ctx_.Box, op);
 }
 
@@ -212,15 +197,10 @@ int DeviceHandling::ResetClick() {
 
 void DeviceHandling::FactoryClick() {
   if (IsDeviceBusy()) return;
-  uint8_t options = 0;
-  ctx_.Box.GetOptions(&options);
-  if (IsTwoTargetBox(NivexClient::DeviceInfo.ProductCode)) {
-    options |= boxlink::BothTargets;
-  } else {
-    options &= static_cast<uint8_t>(~boxlink::BothTargets);
-    ctx_.Box.SetTarget(0);
-  }
-  ctx_.Box.SetOptions(&options);
+  const bool twoTargets =
+      boxlink::IsInFamily(NivexClient::DeviceInfo.ProductCode, boxlink::ProductFamily::TwoTargetBox);
+  boxlink::SelectTargets(ctx_.Box,
+                         twoTargets ? boxlink::OperationTargets::Both : boxlink::OperationTargets::Target0);
   // A click that cannot reach a box says so instead of doing nothing.
   if (StartDeviceOperation(ctx_.Box, boxlink::OpEraseUserData) != 0) {
     LogMessageId(ctx_.Window, 1, kMessageNotConnected);
@@ -391,16 +371,17 @@ void DeviceHandling::ShowTargetZero(BootLoaderField& field) {
   }
 
   const std::string& code = field.ProductCode;
-  if (IsSettingsBox(code)) {
+  if (boxlink::IsInFamily(code, boxlink::ProductFamily::SettingsBox)) {
     w.SetEnabled(Control::Factory, true);
-    if (IsTwoTargetBox(code)) {
+    if (boxlink::IsInFamily(code, boxlink::ProductFamily::TwoTargetBox)) {
       // Read target 1 now; its event is handled in full before this one goes on.
       ctx_.Box.SetTarget(1);
       StartDeviceOperation(ctx_.Box, boxlink::OpReadMemory);
     }
     // The box link writes a settings block only for the products it has a map for; for any other box
     // "Send to box" would erase the box's settings and write zeros. Offered only where both hold.
-    const bool send = IsSendCapable(code, field.FwVersion) && HasSettingsMap(code, field.VersionNumber);
+    const bool send =
+        IsSendCapable(code, field.FwVersion) && boxlink::HasSettingsMap(code, field.VersionNumber);
     w.SetEnabled(Control::SendSettings, send);
     w.SetVisible(Control::SendSettings, send);
   } else {
@@ -436,16 +417,10 @@ void DeviceHandling::ProgrammingEnded() {
   w.SetEnabled(Control::Update, false);
   LogMessageId(w, 1, kMessageResetting);
 
-  uint8_t options = 0;
-  ctx_.Box.GetOptions(&options);
-  if (s.PartMask == 3) {
-    options |= boxlink::BothTargets;
-    ctx_.Box.SetOptions(&options);
-  } else {
-    options &= static_cast<uint8_t>(~boxlink::BothTargets);
-    ctx_.Box.SetOptions(&options);
-    ctx_.Box.SetTarget(s.PartMask == 2 ? 1 : 0);
-  }
+  // The steps after programming address the targets of the parts that the package held.
+  boxlink::SelectTargets(ctx_.Box, s.PartMask == 3   ? boxlink::OperationTargets::Both
+                                   : s.PartMask == 2 ? boxlink::OperationTargets::Target1
+                                                     : boxlink::OperationTargets::Target0);
   StartDeviceOperation(ctx_.Box, boxlink::OpEraseUserDataIfRequested);
   StartDeviceOperation(ctx_.Box, boxlink::OpRestartIfRequested);
   Pause(Timing().AfterProgrammingMs);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "app/tables/MessageTable.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/FirmwareProgrammer.h"
 #include "app/workflow/ServerConversation.h"
@@ -23,20 +24,6 @@ namespace workflow {
 
 namespace {
 
-constexpr int kMessageNotConnected = 6;
-constexpr int kMessageOpenError = 13;
-constexpr int kMessageOutOfMemory = 20;
-constexpr int kMessageUpdateFailed = 21;
-constexpr int kMessageServerError = 31;
-constexpr int kMessageNotLogged = 40;
-constexpr int kMessageNoUpdates = 41;
-constexpr int kMessageSelectedFile = 42;
-constexpr int kMessageDownloaded = 43;
-constexpr int kMessageLocalData = 44;
-constexpr int kMessageNotFound = 45;
-constexpr int kMessageCorrupt = 46;
-constexpr int kMessageNoData = 47;
-constexpr int kMessageRequestFailed = 48;
 constexpr const char* kServerBusy =
     "A box operation or server command is running: try again when it has ended";
 constexpr const char* kAllFilesFilter = "All files (*.*)|*.*";

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/tables/MessageTable.h"
 #include "app/tables/StaticTables.h"
 #include "app/workflow/FirmwarePackage.h"
 #include "app/workflow/WindowPort.h"
@@ -10,16 +11,12 @@
 #include "boxlink/FirmwareCheck.h"
 #include "boxlink/IntelHexLoader.h"
 #include "boxlink/RegionImages.h"
+#include "boxlink/TargetSelection.h"
 #include "platform/files/ReadWholeFile.h"
 
 namespace workflow {
 
 namespace {
-
-constexpr int kMessageOpenError = 13;
-constexpr int kMessageReadError = 15;
-constexpr int kMessageNoData = 17;
-constexpr int kMessageRawFormat = 39;
 
 bool WriteWholeFile(const std::string& name, std::string_view bytes) {
   if (name.empty()) return false;
@@ -43,7 +40,7 @@ int FirmwareProgrammer::SplitFirmwarePackage(std::string_view package) {
   ctx_.State.PartMask = 0;
   const PackageSplit split = SplitPackageText(package, PackageRoad::Server);
   ApplyKeywords(ctx_.Box, split);
-  if (split.Code == kSplitNoMarkers) LogMessageId(ctx_.Window, 1, kMessageNoData);
+  if (split.Code == kSplitNoMarkers) LogMessageId(ctx_.Window, 1, kMessageDataNotFound);
   if (split.Code != kSplitOk) return split.Code;
   return WriteAndProgramParts(split.PartA, split.HasPartA, split.PartB, split.HasPartB);
 }
@@ -111,15 +108,11 @@ int FirmwareProgrammer::ProgramNextPart() {
 
 int FirmwareProgrammer::ProgramFirmwarePart(int target, const std::string& fileName) {
   boxlink::BootLoader& box = ctx_.Box;
-  uint8_t options = 0;
-  box.GetOptions(&options);
-  if (target >= 2) {
-    options |= boxlink::BothTargets;
-  } else {
-    options &= static_cast<uint8_t>(~boxlink::BothTargets);
-  }
-  options &= static_cast<uint8_t>(~boxlink::ResetAfterProgram);
-  box.SetOptions(&options);
+  // Target 2 programs the same image on both targets; the box is reset by the steps after programming,
+  // not by the operation itself.
+  boxlink::SelectTargets(
+      box, target >= 2 ? boxlink::OperationTargets::Both : static_cast<boxlink::OperationTargets>(target),
+      boxlink::ResetAfterProgram);
 
   if (fileName.empty()) {
     LogMessageId(ctx_.Window, 1, kMessageOpenError);

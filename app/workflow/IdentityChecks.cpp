@@ -1,9 +1,8 @@
 #include "app/workflow/IdentityChecks.h"
 
 #include <cstdlib>
-#include <initializer_list>
 
-#include "settings/EditGate.h"
+#include "boxlink/families/ProductFamilies.h"
 
 namespace workflow {
 
@@ -29,13 +28,6 @@ bool IsAllowedMark(unsigned char c) {
     default:
       return false;
   }
-}
-
-bool StartsWithAny(std::string_view code, std::initializer_list<std::string_view> prefixes) {
-  for (std::string_view p : prefixes) {
-    if (code.substr(0, p.size()) == p) return true;
-  }
-  return false;
 }
 
 bool IsBlankOrControl(unsigned char c) {
@@ -69,24 +61,11 @@ std::string HardwareVersionText(const std::string& revision) {
   return std::to_string(std::atoi(revision.c_str()) - 1);
 }
 
-bool IsSettingsBox(std::string_view code) {
-  return StartsWithAny(code, {"NF02", "NF03", "NF04", "NF05", "NF90", "NR01", "NR02", "NR03"});
-}
-
-bool IsTwoTargetBox(std::string_view code) {
-  return StartsWithAny(code, {"NF02", "NF03", "NF90", "NR01"});
-}
-
-bool IsEditCapable(std::string_view code, int versionNumber) {
-  return IsSettingsEditableBox(code, versionNumber);
-}
-
-bool HasSettingsMap(std::string_view code, int versionNumber) {
-  return IsEditCapable(code, versionNumber) || StartsWithAny(code, {"QT02"});
-}
-
 bool IsSendCapable(std::string_view code, std::string_view fwVersion) {
-  if (!IsSettingsBox(code) || StartsWithAny(code, {"NF04", "NF05"})) return false;
+  if (!boxlink::IsInFamily(code, boxlink::ProductFamily::SettingsBox) ||
+      boxlink::IsInFamily(code, boxlink::ProductFamily::ClusterDisplay)) {
+    return false;
+  }
   if (fwVersion.size() <= 5) return false;
   const int c3 = static_cast<unsigned char>(fwVersion[2]);
   const int c5 = static_cast<unsigned char>(fwVersion[4]);

@@ -22,8 +22,6 @@ namespace workflow {
 
 namespace {
 
-constexpr int kMessageDownloadFailed = 18;
-constexpr int kMessageDownloaded = 34;
 constexpr const char* kQuestion =
     "Updater software is out of date, do you want to download latest version? If not, update box firmware "
     "will not be possible";
@@ -69,7 +67,7 @@ int SelfUpdate::Run() {
   // by another local user between the check and the start.
   staging_ = platform::shell::MakePrivateFolder(platform::shell::TemporaryFolder(), "boxtool-update-");
   if (staging_.empty()) {
-    LogMessageId(w, 1, kMessageDownloadFailed);
+    LogMessageId(w, 1, kMessageUpdaterDownloadFailed);
     w.Log(1, "Error: no private folder for the update can be made");
     return SelfUpdateNoStaging;
   }
@@ -85,10 +83,10 @@ int SelfUpdate::Run() {
   }
   w.Log(3, "");
   if (fetched != platform::http::HttpOk) {
-    return Fail(SelfUpdateDownloadFailed, 1, MessageText(kMessageDownloadFailed),
+    return Fail(SelfUpdateDownloadFailed, 1, MessageText(kMessageUpdaterDownloadFailed),
                 static_cast<unsigned>(fetched));
   }
-  LogMessageId(w, 3, kMessageDownloaded);
+  LogMessageId(w, 3, kMessageUpdaterDownloaded);
 
   const int unpacked = platform::zip::ExtractZip(archivePath, staging_);
   ::unlink(archivePath.c_str());

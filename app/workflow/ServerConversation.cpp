@@ -22,14 +22,6 @@ namespace workflow {
 
 namespace {
 
-constexpr int kMessageBlocked = 19;
-constexpr int kMessageRegistered = 22;
-constexpr int kMessageAlreadyRegistered = 23;
-constexpr int kMessageInvalidData = 24;
-constexpr int kMessageServerError = 31;
-constexpr int kMessageOutdated = 35;
-constexpr int kMessageConnecting = 37;
-constexpr int kMessageConnected = 38;
 constexpr const char* kServerBusy =
     "A box operation or server command is running: try again when it has ended";
 
@@ -71,7 +63,7 @@ void ServerConversation::Authenticate() {
   NivexClient::DeviceAuthorised = 0;
   NivexClient::DeviceBlacklisted = 0;
   if (ctx_.State.UpdaterOutOfDate) {
-    LogMessageId(w, 1, kMessageOutdated);
+    LogMessageId(w, 1, kMessageOutdatedUpdater);
     w.SetEnabled(Control::Update, false);
     return;
   }
@@ -83,7 +75,7 @@ void ServerConversation::Authenticate() {
     w.SetEnabled(Control::Update, false);
     return;
   }
-  LogMessageId(w, 3, kMessageConnecting);
+  LogMessageId(w, 3, kMessageServerConnecting);
   std::string answer;
   const int result = NivexClient::RunServerCommand(NivexClient::CmdAuth, answer, nullptr, true, nullptr);
   if (result != 0) {
@@ -92,11 +84,11 @@ void ServerConversation::Authenticate() {
   }
   switch (NivexClient::ParseAuthAnswer(answer)) {
     case kAuthKo:
-      LogMessageId(w, 3, kMessageConnected);
+      LogMessageId(w, 3, kMessageServerConnected);
       w.ShowOverlay(Overlay::Reg);
       break;
     case kAuthOk:
-      LogMessageId(w, 3, kMessageConnected);
+      LogMessageId(w, 3, kMessageServerConnected);
       w.SetEnabled(Control::Update, true);
       break;
     case kBlacklist:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "app/tables/MessageTable.h"
 #include "app/tables/ToolVersion.h"
 #include "app/workflow/ServerGate.h"
 #include "app/workflow/WindowPort.h"
@@ -13,10 +14,6 @@
 namespace workflow {
 
 namespace {
-
-constexpr int kMessageServerError = 31;
-constexpr int kMessageOutOfDate = 32;
-constexpr int kMessageLatest = 33;
 
 // A decimal integer as the whole piece: an optional sign, then at least one digit, within 32 bits.
 int32_t StrictInteger(std::string_view piece) {

@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/tables/MessageTable.h"
 #include "boxlink/BootLoader.h"
+#include "boxlink/TargetSelection.h"
 #include "catalogues/EcuLookup.h"
 #include "serverclient/DeviceInfoCopy.h"
 #include "records/ClusterSettings.h"
@@ -19,7 +21,6 @@ constexpr char kDataRead[] = "Data read from box";
 constexpr char kCouldNotWrite[] = "Could not write settings to box";
 constexpr char kOutdated[] = "Outdated updater software version";
 constexpr char kWriting[] = "Writing settings to box";
-constexpr int kSettingsWrittenMessage = 26;
 constexpr int kLevelError = 1;
 constexpr int kLevelInformation = 3;
 
@@ -94,20 +95,7 @@ void SettingsEditor::btnNF_SENDClick() {
   main_->AppendLog(kWriting);
   BootLoaderField copy;
   NivexClient::CopyDeviceInfo(device_, copy);
-  boxlink::BootLoader& box = host_.BoxLink();
-  uint8_t options = 0;
-  int32_t result = box.GetOptions(&options);
-  if (result == 0) result = box.SetField(boxlink::SelectWriteFields + 0, &copy);
-  if (result == 0) {
-    if (IsTwoTargetProduct(device_.ProductCode)) {
-      options |= boxlink::BothTargets;
-      result = box.SetField(boxlink::SelectWriteFields + 1, &copy);
-    } else {
-      options &= static_cast<uint8_t>(~boxlink::BothTargets);
-      result = box.SetTarget(0);
-    }
-  }
-  if (result == 0) result = box.SetOptions(&options);
+  int32_t result = boxlink::StageSettingsWrite(host_.BoxLink(), copy);
   if (result == 0) result = host_.StartDeviceOperation(boxlink::OpWriteSettings);
   if (result != 0) {
     // A box that is gone or busy: say so instead of leaving "Writing settings to box" as the last word.
@@ -131,8 +119,8 @@ void SettingsEditor::ResetClusterSettings() {
 }
 
 void SettingsEditor::SettingsWritten() {
-  host_.LogMessage(kLevelInformation, host_.Message(kSettingsWrittenMessage), 0, 0);
-  main_->AppendLog(host_.Message(kSettingsWrittenMessage));
+  host_.LogMessage(kLevelInformation, host_.Message(kMessageSettingsWritten), 0, 0);
+  main_->AppendLog(host_.Message(kMessageSettingsWritten));
 }
 
 void SettingsEditor::SettingsWriteFailed() {

@@ -4,6 +4,7 @@
 #include <new>
 #include <system_error>
 
+#include "app/tables/MessageTable.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/files/BesideFile.h"
 #include "platform/files/ReadWholeFile.h"
@@ -12,11 +13,6 @@
 #include "settings/SettingsFileName.h"
 
 namespace {
-
-constexpr int kFileOpened = 11;
-constexpr int kFileCreated = 12;
-constexpr int kErrorOpening = 13;
-constexpr int kErrorCreating = 14;
 
 // The reader's message holds the file's bytes (8-bit); the error box takes UTF-8.
 std::string Latin1ToUtf8(const std::string& bytes) {
@@ -80,7 +76,7 @@ void SettingsFileCommands::Save(const std::string& filter, const std::string& ex
   std::string picked;
   if (!host_.SaveFileDialog(filter, picked)) return;
   if (picked.empty()) {
-    report_(host_.Message(kErrorCreating));
+    report_(host_.Message(kMessageCreateError));
     return;
   }
   const std::string target = settings::SettingsFileName(picked, extension);
@@ -91,7 +87,7 @@ void SettingsFileCommands::Save(const std::string& filter, const std::string& ex
   } catch (const std::bad_alloc&) {
     result = 1;  // no memory for the file's text: nothing was written
   }
-  report_(host_.Message(result == 0 ? kFileCreated : kErrorCreating));
+  report_(host_.Message(result == 0 ? kMessageFileCreated : kMessageCreateError));
 }
 
 bool SettingsFileCommands::MayReplace(const std::string& picked, const std::string& target) {
@@ -111,7 +107,7 @@ void SettingsFileCommands::Load(
   if (!host_.OpenFileDialog(filter, picked)) return;
   std::string bytes;
   if (picked.empty() || platform::files::ReadWholeFile(picked, bytes) != platform::files::kReadOk) {
-    report_(host_.Message(kErrorOpening));
+    report_(host_.Message(kMessageOpenError));
     return;
   }
   const settings::SettingsFileReadResult result = parse(bytes);
@@ -120,6 +116,6 @@ void SettingsFileCommands::Load(
     host_.ShowError(Latin1ToUtf8(result.Message));
     return;
   }
-  report_(host_.Message(kFileOpened));
+  report_(host_.Message(kMessageFileOpened));
   if (refresh) refresh();
 }

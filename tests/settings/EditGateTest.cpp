@@ -38,13 +38,6 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"NoBox", "", 0, EditButtonGate::NoBox}),
     [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.Name); });
 
-TEST(EditGate, TwoTargetProducts) {
-  for (const char* code : {"NF02", "NF03", "NF90", "NR01", "NF03B"})
-    EXPECT_TRUE(IsTwoTargetProduct(code)) << code;
-  for (const char* code : {"NF04", "NF05", "NR02", "QT02", "", "N"})
-    EXPECT_FALSE(IsTwoTargetProduct(code)) << code;
-}
-
 TEST(EditGate, LedSendOnlyForAPresentLedBoxWhileCurrent) {
   EXPECT_TRUE(IsLedSendAllowed(true, "QT02", false));
   EXPECT_FALSE(IsLedSendAllowed(true, "QT02", true));

@@ -1,4 +1,4 @@
-// The identity checks and the product families.
+// The identity checks and the rule that offers "Send to box" (the product families have their own test).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,20 +32,6 @@ TEST(IdentityTextsTest, TrimAndHardwareVersion) {
   EXPECT_EQ(HardwareVersionText(""), "N/A");
 }
 
-TEST(ProductFamiliesTest, ByTheCodesPrefix) {
-  for (const char* code : {"NF02", "NF03", "NF04", "NF05", "NF90", "NR01", "NR02", "NR03", "NF04X"}) {
-    EXPECT_TRUE(IsSettingsBox(code)) << code;
-  }
-  for (const char* code : {"NF01", "QT02", "_FIX", "NF0", "", "nf04"})
-    EXPECT_FALSE(IsSettingsBox(code)) << code;
-  for (const char* code : {"NF02", "NF03", "NF90", "NR01"}) EXPECT_TRUE(IsTwoTargetBox(code)) << code;
-  for (const char* code : {"NF04", "NR02", "QT02"}) EXPECT_FALSE(IsTwoTargetBox(code)) << code;
-  EXPECT_TRUE(IsEditCapable("NF04", 3300));
-  EXPECT_TRUE(IsEditCapable("NF05", 3301));
-  EXPECT_FALSE(IsEditCapable("NF04", 3299));
-  EXPECT_FALSE(IsEditCapable("NF03", 5000));
-}
-
 TEST(ProductFamiliesTest, SendToBoxNeedsANewEnoughVersionText) {
   EXPECT_TRUE(IsSendCapable("NF02", "1.3.2b01"));
   EXPECT_TRUE(IsSendCapable("NR03", "1.4.0b01")) << "a 3rd character above 3";
@@ -54,15 +40,6 @@ TEST(ProductFamiliesTest, SendToBoxNeedsANewEnoughVersionText) {
   EXPECT_FALSE(IsSendCapable("NF02", "1.3.2")) << "5 characters";
   EXPECT_FALSE(IsSendCapable("NF04", "9.9.9b99")) << "NF04 and NF05 send through their editor";
   EXPECT_FALSE(IsSendCapable("QT02", "9.9.9b99"));
-}
-
-TEST(ProductFamiliesTest, SettingsMapsExistForTheEditableClusterBoxesAndTheLedBox) {
-  EXPECT_TRUE(HasSettingsMap("NF04", 3300));
-  EXPECT_TRUE(HasSettingsMap("NF05", 4000));
-  EXPECT_TRUE(HasSettingsMap("QT02", 0));
-  EXPECT_FALSE(HasSettingsMap("NF04", 3299));
-  EXPECT_FALSE(HasSettingsMap("NF03", 5000));
-  EXPECT_FALSE(HasSettingsMap("NF02", 5000));
 }
 
 }  // namespace
