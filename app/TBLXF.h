@@ -190,7 +190,7 @@ class TBLXF : public QWidget {
   QLineEdit* textBox_hwversion2 = nullptr;
   QLineEdit* textBox_fwversion2 = nullptr;
   QLineEdit* textBox_fwtype = nullptr;
-  QLabel* lConnected = nullptr;
+  QLabel* lConnected = nullptr;  // a StatusLabel: whole and readable also while gPanel is disabled
   ShapeWidget* sBussy = nullptr;
   QProgressBar* ProgressBar = nullptr;
   QLabel* lbVersion = nullptr;
@@ -274,6 +274,9 @@ class TBLXF : public QWidget {
   // left half-programmed by a window that went away.
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Return and Enter left by the focused control: they press the focused button, or open the
+  // selected row of lvListFW as a double click does (lvListFWDblClick).
+  void keyPressEvent(QKeyEvent* event) override;
 
   // Steps of the creation handler that belong to the other subsystems; each is one clearly named
   // place where that subsystem is wired in.
@@ -298,6 +301,12 @@ class TBLXF : public QWidget {
   OverlayPanel* AddOverlay(const char* name, const QString& caption, int width, int height);
   void ConnectHandlers();
   void ConnectServerHandlers();
+  // Escape, a shortcut of the window: CloseTopOverlay.
+  void ConnectKeys();
+  // The shown overlay highest in the stacking order, or null.
+  OverlayPanel* TopOverlay() const;
+  // Clicks the close box of the top overlay (nothing when none is shown or its close box is disabled).
+  void CloseTopOverlay();
   void CreateServerWorkflows(const workflow::WorkflowContext& context);
 
   std::unique_ptr<workflow::WindowPort> port_;

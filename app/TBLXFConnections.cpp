@@ -23,6 +23,7 @@ void TBLXF::ConnectHandlers() {
   connect(cb_Update_Mode, &QComboBox::activated, this, [this] { cb_Update_ModeChange(cb_Update_Mode); });
   Panel8->installEventFilter(this);
   ConnectServerHandlers();
+  ConnectKeys();
 
   const std::pair<QAction*, void (TBLXF::*)(QObject*)> items[] = {
       {Read1, &TBLXF::Read1Click},

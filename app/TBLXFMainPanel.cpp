@@ -16,6 +16,7 @@
 #include "platform/widgets/BgrColor.h"
 #include "platform/widgets/ControlBuilders.h"
 #include "platform/widgets/ShapeWidget.h"
+#include "platform/widgets/StatusLabel.h"
 
 // The pictures are compiled into the program; their registration must run at global scope.
 static void RegisterPictures() {
@@ -79,7 +80,8 @@ void TBLXF::BuildMainPanel() {
 
   BuildIdentityBoxes();
 
-  lConnected = new QLabel(Q(MessageText(kMessageDisconnected)), gPanel);
+  // Stays whole and readable while the main panel is disabled, as it is for a blocked box.
+  lConnected = new StatusLabel(Q(MessageText(kMessageDisconnected)), gPanel);
   lConnected->setObjectName(QStringLiteral("lConnected"));
   lConnected->setGeometry(kRightColumn, 64, 100, 26);
   lConnected->setAlignment(Qt::AlignCenter);

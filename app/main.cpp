@@ -1,4 +1,5 @@
 // The program entry: start the units, create the main window, run its message loop, stop the units.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -33,9 +34,39 @@ platform::hid::HidBackend* RequestedBackend(int argc, char** argv) {
   return nullptr;
 }
 
+// The options of the program, for --help (or -h).
+constexpr const char* kUsage =
+    "Usage: boxtool [--simulated-box | --simulated-box=two-target]\n"
+    "\n"
+    "Finds a box on USB, shows its identity, updates its firmware and edits its settings.\n"
+    "\n"
+    "Options:\n"
+    "  --simulated-box             talk to the simulated demo box instead of a box on USB\n"
+    "  --simulated-box=two-target  talk to the simulated two-target demo box\n"
+    "  -h, --help                  print this text and exit\n"
+    "Without either option it talks to a box on USB (hidraw).\n"
+    "\n"
+    "Environment:\n"
+    "  BOXTOOL_HID_BACKEND=sim             as --simulated-box\n"
+    "  BOXTOOL_HID_BACKEND=sim-two-target  as --simulated-box=two-target\n"
+    "\n"
+    "The window needs a display (X11 or Wayland).\n";
+
+bool HelpRequested(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, and without the window's toolkit: --help works without a display.
+  if (HelpRequested(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (platform::hid::HidBackend* backend = RequestedBackend(argc, argv)) {
     platform::hid::SetCurrentBackend(backend);
   }

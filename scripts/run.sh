@@ -16,7 +16,9 @@ elif [ "$(id -u)" -eq 0 ]; then
 fi
 
 "${as_user[@]}" cmake -S . -B build/main -G Ninja >/dev/null
-"${as_user[@]}" cmake --build build/main -j"$(nproc)"
+# Only the program and the development update server: the tests and benchmarks are scripts/test.sh's
+# and scripts/bench.sh's to build.
+"${as_user[@]}" cmake --build build/main --target boxtool boxtool-update-server -j"$(nproc)"
 
 port=8000
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }

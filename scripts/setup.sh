@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests, the benchmarks and the program need
 # (srecord: srec_cat, the peer of the Intel HEX benchmark).
-# Idempotent; run as root (or through sudo) on a fresh Debian machine.
+# Idempotent. Installing needs root: as root it runs apt-get itself, as another user through sudo;
+# a user without sudo is told which packages are missing and that root must install them.
 set -euo pipefail
 
 packages=(
@@ -14,9 +15,6 @@ packages=(
   srecord
 )
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -24,8 +22,23 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ "${#missing[@]}" -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+if [ "${#missing[@]}" -eq 0 ]; then exit 0; fi
+
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    {
+      echo "These packages are missing: ${missing[*]}"
+      echo "Installing them needs root, and sudo is not available. As root, run:"
+      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+      echo "then run this script again."
+    } >&2
+    exit 1
+  fi
+  echo "Installing the missing packages through sudo (root is needed): ${missing[*]}" >&2
+  SUDO=(sudo)
 fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update
+"${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -206,6 +206,32 @@ TEST_F(WindowServerTest, TheTwoTargetBoxIsUpdatedWithItsTwoPartPackage) {
   form_.reset();
 }
 
+// Return or Enter on the file list opens the selected row as a double click does; with no row
+// selected it does nothing.
+class BrowserKeyTest : public WindowServerTest, public ::testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(BrowserKeyTest, TheKeyOpensTheSelectedRowOfTheFileList) {
+  TBLXF& form = CreateWithBox();
+  ShowActive();
+  QTest::mouseClick(form.btUpdate, Qt::LeftButton);
+  ASSERT_FALSE(form.pFirmUpdate->isHidden());
+  form.lvListFW->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), form.lvListFW);
+  const Qt::KeyboardModifiers modifiers = GetParam() == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+  PressKey(GetParam(), modifiers);
+  EXPECT_EQ(form.txBrowserPath->text(), QStringLiteral("/")) << "no row selected yet";
+
+  form.lvListFW->setCurrentItem(form.lvListFW->findItems(QStringLiteral("NF04"), Qt::MatchExactly).first());
+  PressKey(GetParam(), modifiers);
+  EXPECT_EQ(form.txBrowserPath->text(), QStringLiteral("/NF04"));
+  EXPECT_EQ(Rows(form), (QStringList{"Beta", "NF04_firmware_1.0.0.hex", "NF04_release_notes.txt", ".."}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BrowserKeyTest, ::testing::Values(Qt::Key_Return, Qt::Key_Enter),
+                         [](const ::testing::TestParamInfo<Qt::Key>& info) {
+                           return std::string(info.param == Qt::Key_Return ? "Return" : "Enter");
+                         });
+
 TEST_F(WindowServerTest, DownloadOffersTheBaseNameAndSavesTheServersFile) {
   TBLXF& form = CreateWithBox();
   QTest::mouseClick(form.btUpdate, Qt::LeftButton);
@@ -260,6 +286,7 @@ TEST_F(WindowServerTest, ABlacklistedBoxIsBlockedUntilItLeaves) {
   TBLXF& form = CreateWithBox();
   EXPECT_EQ(form.lConnected->text(), QStringLiteral("Device blocked"));
   EXPECT_FALSE(form.gPanel->isEnabled());
+  ExpectWholeAndReadable(form.lConnected);
   EXPECT_FALSE(form.btConnect->isEnabled());
   EXPECT_TRUE(LogHas(19));
   box_.Vanish();
