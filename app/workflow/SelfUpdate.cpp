@@ -3,14 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "app/tables/MessageTable.h"
 #include "app/workflow/ToolVersionCheck.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
+#include "app/workflow/WindowTiming.h"
 #include "boxlink/BootLoader.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/files/BesideFile.h"
 #include "platform/http/HttpClient.h"
 #include "platform/install/InstallationSettings.h"
 #include "platform/shell/PrivateFolder.h"
@@ -50,7 +50,7 @@ std::string UpdateArchiveUrl(const std::string& downloadHost, const std::string&
 
 int SelfUpdate::Fail(int result, int level, const std::string& line, unsigned code) {
   ctx_.Window.Log(level, line, code);
-  // What was staged goes: the archive, the unpacked program and its signature.
+  // What was staged goes, every level of it: the archive, the unpacked entries, the signature.
   platform::shell::RemovePrivateFolder(staging_);
   return result;
 }
@@ -64,7 +64,7 @@ int SelfUpdate::Run() {
   const std::string version = ctx_.State.LatestUpdaterVersion;
   const std::string archiveName = UpdateArchiveName(version);
   // A fresh folder per attempt that only this user may enter: nothing in it can be planted or swapped
-  // by another local user between the check and the start.
+  // by another local user between the check and the install.
   staging_ = platform::shell::MakePrivateFolder(platform::shell::TemporaryFolder(), "boxtool-update-");
   if (staging_.empty()) {
     LogMessageId(w, 1, kMessageUpdaterDownloadFailed);
@@ -76,6 +76,7 @@ int SelfUpdate::Run() {
   int fetched;
   {
     platform::http::HttpClient http;
+    http.SetLimits(options_.MaxArchiveBytes, Timing().SelfUpdateDownloadMs);
     http.Events.Work = [&w](int64_t) { w.PumpEvents(); };
     fetched = http.Valid()
                   ? http.GetFile(UpdateArchiveUrl(installation.DownloadHost, archiveName), archivePath)
@@ -86,9 +87,10 @@ int SelfUpdate::Run() {
     return Fail(SelfUpdateDownloadFailed, 1, MessageText(kMessageUpdaterDownloadFailed),
                 static_cast<unsigned>(fetched));
   }
-  LogMessageId(w, 3, kMessageUpdaterDownloaded);
 
-  const int unpacked = platform::zip::ExtractZip(archivePath, staging_);
+  platform::zip::ZipLimits limits;
+  limits.MaxTotalBytes = options_.MaxUnpackedBytes;
+  const int unpacked = platform::zip::ExtractZip(archivePath, staging_, limits);
   ::unlink(archivePath.c_str());
   if (unpacked != platform::zip::ZipOk) {
     return Fail(SelfUpdateUnpackFailed, 1,
@@ -103,19 +105,46 @@ int SelfUpdate::Run() {
         "Error: the new updater does not carry a valid signature of the publisher; it was not started",
         static_cast<unsigned>(checked));
   }
-  // Executable only now that it checked out, and started by the very path that was checked.
-  if (::chmod(program.c_str(), S_IRWXU) != 0) {
-    return Fail(SelfUpdateStartFailed, 1, "Error: the new updater cannot be started",
-                static_cast<unsigned>(errno));
-  }
+  // Quitting in the middle of a box operation could leave the box half programmed.
   if (ctx_.Box.IsWorkerRunning()) {
     return Fail(SelfUpdateBoxBusy, 1, "Error: a box operation is running; the new updater was not started");
   }
-  const int started = platform::shell::StartProgram(program, {});
+  // Only now is there a checked program to speak of.
+  LogMessageId(w, 3, kMessageUpdaterDownloaded);
+
+  // The checked program takes the installed one's place, so that every later start is the new version.
+  // A running program's file may be replaced by a rename on Linux; the running tool keeps its old copy.
+  const std::string installed =
+      options_.InstalledProgram.empty() ? platform::shell::RunningProgram() : options_.InstalledProgram;
+  // A program that may not be replaced is not tried (code 0); a replacement that failed gives its code.
+  bool replaced = false;
+  unsigned installCode = 0;
+  if (!installed.empty() && platform::files::CanReplaceFile(installed)) {
+    struct stat st {};
+    platform::files::BesideOptions options;
+    // The installed program's permissions, executable for its owner at least.
+    options.Permissions = (::stat(installed.c_str(), &st) == 0 ? st.st_mode & 0777 : 0755) | S_IRWXU;
+    options.ExactPermissions = true;
+    const int copied = platform::files::CopyFileBeside(program, installed, options);
+    replaced = copied == platform::files::FilesOk;
+    installCode = static_cast<unsigned>(copied);
+  }
+  if (!replaced) {
+    // Left where it is, executable now that it checked out, for the user to install by hand.
+    ::chmod(program.c_str(), S_IRWXU);
+    const std::string place = installed.empty() ? "the running program's place" : installed;
+    w.Log(1,
+          "Error: the new updater was verified but cannot be installed at " + place +
+              "; the verified program lies at " + program,
+          installCode);
+    return SelfUpdateNotInstalled;
+  }
+  const int started = platform::shell::StartProgram(installed, {});
   if (started != 0) {
     return Fail(SelfUpdateStartFailed, 1, "Error: the new updater cannot be started",
                 static_cast<unsigned>(started));
   }
+  platform::shell::RemovePrivateFolder(staging_);
   if (quit_) quit_();
   return SelfUpdateStarted;
 }

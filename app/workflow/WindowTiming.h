@@ -13,6 +13,9 @@ struct WindowTiming {
   int SweepSettleMs = 100;        // pause at the end of the sweep
   int AfterProgrammingMs = 3000;  // wait for the restarted box before the disconnected state
   int BlockedPauseMs = 3000;      // pause after a box was reported blocked
+  // The whole download of the self-update's archive, however steadily its bytes flow; far above what
+  // the largest archive needs on a slow line.
+  int SelfUpdateDownloadMs = 15 * 60 * 1000;
 };
 
 WindowTiming& Timing();

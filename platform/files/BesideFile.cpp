@@ -68,6 +68,11 @@ int BesideFile::Open(const std::string& target, const BesideOptions& options) {
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           static_cast<mode_t>(options.Permissions & 0777));
     if (fd >= 0) {
+      if (options.ExactPermissions && ::fchmod(fd, static_cast<mode_t>(options.Permissions & 0777)) != 0) {
+        ::close(fd);
+        ::unlink(name.c_str());
+        break;
+      }
       fd_ = fd;
       target_ = target;
       temporary_ = name;
@@ -141,6 +146,31 @@ int WriteFileBeside(const std::string& target, const void* data, size_t size, co
   if (int r = file.Open(target, options); r != FilesOk) return r;
   if (int r = file.Write(data, size); r != FilesOk) return r;
   return file.Commit();
+}
+
+int CopyFileBeside(const std::string& source, const std::string& target, const BesideOptions& options) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return FilesReadFailed;
+  BesideFile file;
+  int result = file.Open(target, options);
+  char block[64 * 1024];
+  while (result == FilesOk) {
+    const ssize_t n = ::read(in, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) result = FilesReadFailed;
+    if (n <= 0) break;
+    result = file.Write(block, static_cast<size_t>(n));
+  }
+  ::close(in);
+  // A failed read leaves the part file to the writer's destructor, which removes it.
+  return result == FilesOk ? file.Commit() : result;
+}
+
+bool CanReplaceFile(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 &&
+         ::faccessat(AT_FDCWD, FolderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace platform::files

@@ -15,6 +15,7 @@ enum FilesResult : int {
   FilesRenameFailed = 4,  // the finished file could not take the target's name
   FilesTargetExists = 5,  // the target exists and the options say not to replace it
   FilesNotOpen = 6,       // nothing is open: never opened, or already committed or abandoned
+  FilesReadFailed = 7,    // CopyFileBeside: the source cannot be opened or read
 };
 
 struct BesideOptions {
@@ -23,6 +24,8 @@ struct BesideOptions {
   // Mode bits of the new file, before the process's umask. No caller should ask for execute bits
   // here: a program is made executable only after it has been checked.
   unsigned Permissions = 0666;
+  // True: the new file gets exactly Permissions, whatever the process's umask would take away.
+  bool ExactPermissions = false;
 };
 
 // Writes a new version of a file without ever leaving a half-written file under the target's name.
@@ -77,5 +80,16 @@ class BesideFile {
 // Writes data as the whole new content of target through a BesideFile: one of the results above.
 int WriteFileBeside(const std::string& target, const void* data, size_t size,
                     const BesideOptions& options = {});
+
+// Writes a copy of the file at source as the whole new content of target through a BesideFile, read
+// in blocks: one of the results above, FilesReadFailed when source cannot be opened or read (the
+// target then stays as it was).
+int CopyFileBeside(const std::string& source, const std::string& target, const BesideOptions& options = {});
+
+// Whether this user may replace the existing file target by writing beside it and renaming: the file
+// itself is writable and its folder lets files be created and renamed, as the system's access check
+// for the effective user and its capabilities tells it. Root passes wherever the file system is
+// writable. A yes is no promise (the write itself may still fail); a no means nothing should be tried.
+bool CanReplaceFile(const std::string& target);
 
 }  // namespace platform::files

@@ -22,8 +22,11 @@ struct TransferState {
   std::vector<uint8_t>* response = nullptr;
   files::BesideFile* file = nullptr;
   bool begun = false;
+  bool beginSent = false;  // the Begin event went out, so End must follow
   bool statusOk = false;
   bool storeFailed = false;  // the body could not be kept: out of memory, or the file refused it
+  bool tooLarge = false;     // the body announced or reached more than maxBodyBytes
+  uint64_t maxBodyBytes = 0;  // 0: no limit
   int64_t count = 0;
   // Stall watch: bytes moved either way so far, and when that count last changed.
   int stallMs = 0;
@@ -52,9 +55,22 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     t->begun = true;
     curl_off_t expected = -1;
     curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    if (t->statusOk && t->events->Begin) t->events->Begin(expected > 0 ? expected : 0);
+    // libcurl refuses an announced length above the limit itself; this catches what it lets through.
+    if (t->statusOk && t->maxBodyBytes > 0 && expected > 0 && static_cast<uint64_t>(expected) > t->maxBodyBytes) {
+      t->tooLarge = true;
+      return 0;  // stops the transfer before anything is kept
+    }
+    if (t->statusOk) {
+      t->beginSent = true;
+      if (t->events->Begin) t->events->Begin(expected > 0 ? expected : 0);
+    }
   }
   if (!t->statusOk) return n;  // an error page is not the answer: read it and drop it
+  // A body without a length, or one longer than it announced, ends where it passes the limit.
+  if (t->maxBodyBytes > 0 && n > t->maxBodyBytes - static_cast<uint64_t>(t->count)) {
+    t->tooLarge = true;
+    return 0;
+  }
   if (!Store(*t, data, n)) {
     t->storeFailed = true;
     return 0;  // stops the transfer
@@ -87,8 +103,18 @@ int OnTransferInfo(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, cu
   return now - t->lastMove > std::chrono::milliseconds(t->stallMs) ? 1 : 0;
 }
 
-// The options both requests share: target, body sink, time-outs, no proxy, HTTP only.
-void SetCommonOptions(CURL* curl, const std::string& url, TransferState& state, int connectMs, int stallMs) {
+// The bounds of one request, as HttpClient::SetLimits sets them.
+struct Limits {
+  int connectMs;
+  int stallMs;
+  uint64_t maxBodyBytes;
+  int deadlineMs;
+};
+
+// The options both requests share: target, body sink, time-outs and bounds, no proxy, HTTP only.
+void SetCommonOptions(CURL* curl, const std::string& url, TransferState& state, const Limits& limits) {
+  const int connectMs = limits.connectMs;
+  const int stallMs = limits.stallMs;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
@@ -104,6 +130,23 @@ void SetCommonOptions(CURL* curl, const std::string& url, TransferState& state, 
   curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &OnConnected);
   curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  state.maxBodyBytes = limits.maxBodyBytes;
+  if (limits.maxBodyBytes > 0) {
+    // Refuses an announced length above the limit as soon as the answer's head is read.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+  }
+  if (limits.deadlineMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.deadlineMs));
+}
+
+// The result of a finished request from libcurl's code and the answer's status. libcurl's own check of
+// the announced length counts for a 2xx answer; for an error page it is just the status that failed.
+int Outcome(CURLcode rc, const TransferState& state, long status) {
+  const bool statusOk = status >= 200 && status < 300;
+  if (state.tooLarge || (rc == CURLE_FILESIZE_EXCEEDED && statusOk)) return HttpTooLarge;
+  if (rc == CURLE_FILESIZE_EXCEEDED) return HttpStatusFailed;
+  if (rc != CURLE_OK) return HttpTransferFailed;
+  if (!statusOk) return HttpStatusFailed;
+  return HttpOk;
 }
 
 // Reads the status and sends the events that the body did not send: End after a Begin, and both for
@@ -111,7 +154,7 @@ void SetCommonOptions(CURL* curl, const std::string& url, TransferState& state, 
 void FinishTransfer(CURL* curl, CURLcode rc, TransferState& state, HttpClient::WorkEvents& events,
                     long& status) {
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  if (state.begun && state.statusOk && events.End) events.End();
+  if (state.beginSent && events.End) events.End();
   if (!state.begun && rc == CURLE_OK && status >= 200 && status < 300) {
     if (events.Begin) events.Begin(0);
     if (events.End) events.End();
@@ -143,6 +186,11 @@ void HttpClient::SetTimeouts(int connectMs, int stallMs) {
   stallMs_ = stallMs;
 }
 
+void HttpClient::SetLimits(uint64_t maxBodyBytes, int deadlineMs) {
+  maxBodyBytes_ = maxBodyBytes;
+  deadlineMs_ = deadlineMs;
+}
+
 int HttpClient::Post(const std::string& url, const std::vector<uint8_t>& body,
                      std::vector<uint8_t>& response) {
   lastStatus_ = 0;
@@ -160,7 +208,7 @@ int HttpClient::Post(const std::string& url, const std::vector<uint8_t>& body,
   state.events = &Events;
   state.response = &response;
 
-  SetCommonOptions(curl, url, state, connectMs_, stallMs_);
+  SetCommonOptions(curl, url, state, {connectMs_, stallMs_, maxBodyBytes_, deadlineMs_});
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -169,9 +217,7 @@ int HttpClient::Post(const std::string& url, const std::vector<uint8_t>& body,
   const CURLcode rc = curl_easy_perform(curl);
   FinishTransfer(curl, rc, state, Events, lastStatus_);
   curl_slist_free_all(headers);
-  if (rc != CURLE_OK) return HttpTransferFailed;
-  if (lastStatus_ < 200 || lastStatus_ >= 300) return HttpStatusFailed;
-  return HttpOk;
+  return Outcome(rc, state, lastStatus_);
 }
 
 int HttpClient::GetFile(const std::string& url, const std::string& targetFile) {
@@ -190,7 +236,7 @@ int HttpClient::GetFile(const std::string& url, const std::string& targetFile) {
   // The file as it is now, never a copy kept on the way.
   curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
 
-  SetCommonOptions(curl, url, state, connectMs_, stallMs_);
+  SetCommonOptions(curl, url, state, {connectMs_, stallMs_, maxBodyBytes_, deadlineMs_});
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
@@ -199,8 +245,7 @@ int HttpClient::GetFile(const std::string& url, const std::string& targetFile) {
   curl_slist_free_all(headers);
   // The part file goes with `part` on every return but the last.
   if (state.storeFailed) return HttpFileWriteFailed;
-  if (rc != CURLE_OK) return HttpTransferFailed;
-  if (lastStatus_ < 200 || lastStatus_ >= 300) return HttpStatusFailed;
+  if (const int result = Outcome(rc, state, lastStatus_); result != HttpOk) return result;
   switch (part.Commit()) {
     case files::FilesOk:
       return HttpOk;

@@ -17,6 +17,7 @@ enum HttpResult : int {
   HttpFileCreateFailed = 4,  // GetFile: no part file can be made beside the target
   HttpFileWriteFailed = 5,   // GetFile: writing or flushing the part file failed
   HttpFileRenameFailed = 6,  // GetFile: the complete part file could not take the target's name
+  HttpTooLarge = 7,          // the answer announced or delivered more body bytes than the limit allows
 };
 
 // A blocking HTTP client on libcurl. Each Post or GetFile is one request; the client keeps its
@@ -43,6 +44,12 @@ class HttpClient {
   void SetContentType(const std::string& contentType) { contentType_ = contentType; }
   // Time-outs: connecting, and the longest stall of the transfer (no byte moved). Defaults 20 s.
   void SetTimeouts(int connectMs, int stallMs);
+  // Bounds of every later request: the most body bytes of a 2xx answer, and the longest a whole
+  // request may take however steadily its bytes flow (0: no bound, the default for both). A 2xx answer
+  // that announces a longer body is refused before any of it is kept; one that delivers more is ended
+  // as soon as the bytes past the limit arrive, so no more than the limit is ever kept. Either gives
+  // HttpTooLarge. A request past its deadline ends with HttpTransferFailed.
+  void SetLimits(uint64_t maxBodyBytes, int deadlineMs);
 
   // POSTs body to url. The answer's body is appended to response only while the status is 2xx;
   // on a non-2xx status response gets nothing and the result is HttpStatusFailed.
@@ -68,6 +75,8 @@ class HttpClient {
   std::string contentType_;
   int connectMs_ = 20000;
   int stallMs_ = 20000;
+  uint64_t maxBodyBytes_ = 0;
+  int deadlineMs_ = 0;
   long lastStatus_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <initializer_list>
+#include <string_view>
 
 extern char** environ;
 
@@ -69,11 +70,20 @@ std::string TemporaryFolder() {
   return folder;
 }
 
-std::string ProgramFolder() {
+std::string RunningProgram() {
   char buffer[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return {};
   std::string path(buffer, static_cast<size_t>(n));
+  // The system marks a file that is gone from its name; that name no longer holds this program.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (path.size() > kDeleted.size() && path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+    return {};
+  return path;
+}
+
+std::string ProgramFolder() {
+  const std::string path = RunningProgram();
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
   return path.substr(0, slash + 1);

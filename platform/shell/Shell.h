@@ -26,6 +26,10 @@ int SetCurrentThreadPriority(ThreadPriority priority);
 // /tmp, must name an existing folder).
 std::string TemporaryFolder();
 
+// The running program's own file, links resolved (/proc/self/exe), or an empty text when it cannot be
+// told, or when the file was removed or replaced since the program started.
+std::string RunningProgram();
+
 // The folder of the running program with a trailing '/', or an empty text when it cannot be told.
 std::string ProgramFolder();
 

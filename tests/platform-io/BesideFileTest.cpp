@@ -201,5 +201,70 @@ TEST_F(BesideFileTest, TheNewFileGetsTheAskedPermissions) {
   EXPECT_EQ(0600u, st.st_mode & 0777);
 }
 
+TEST_F(BesideFileTest, ExactPermissionsAreKeptWhateverTheUmask) {
+  BesideOptions program;
+  program.Permissions = 0755;
+  program.ExactPermissions = true;
+  const mode_t saved = ::umask(077);
+  const int exact = WriteFileBeside(target_, "new", 3, program);
+  program.ExactPermissions = false;
+  const int narrowed = WriteFileBeside(dir_.File("narrowed"), "new", 3, program);
+  ::umask(saved);
+  ASSERT_EQ(FilesOk, exact);
+  ASSERT_EQ(FilesOk, narrowed);
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(target_.c_str(), &st));
+  EXPECT_EQ(0755u, st.st_mode & 0777);
+  ASSERT_EQ(0, ::stat(dir_.File("narrowed").c_str(), &st));
+  EXPECT_EQ(0700u, st.st_mode & 0777);
+}
+
+TEST_F(BesideFileTest, CopyFileBesideReplacesTheTargetByACopyOrLeavesItAlone) {
+  const std::string source = dir_.File("source.bin");
+  const std::string data = Pattern(300000);
+  WriteFileBytes(source, data);
+  WriteFileBytes(target_, "previous");
+  ASSERT_EQ(FilesOk, CopyFileBeside(source, target_));
+  EXPECT_EQ(data, ReadFileBytes(target_));
+  EXPECT_EQ(data, ReadFileBytes(source));
+
+  WriteFileBytes(target_, "previous");
+  EXPECT_EQ(FilesReadFailed, CopyFileBeside(dir_.File("missing"), target_));
+  // A folder opens but cannot be read as a file.
+  EXPECT_EQ(FilesReadFailed, CopyFileBeside(dir_.Path(), target_));
+  EXPECT_EQ(FilesCreateFailed, CopyFileBeside(source, dir_.File("no-such-folder/fw.bin")));
+  EXPECT_EQ("previous", ReadFileBytes(target_));
+  EXPECT_EQ((std::vector<std::string>{"settings.nfs", "source.bin"}), dir_.Entries());
+}
+
+TEST_F(BesideFileTest, CanReplaceFileFollowsTheAccessCheck) {
+  WriteFileBytes(target_, "previous");
+  EXPECT_TRUE(CanReplaceFile(target_));
+  EXPECT_FALSE(CanReplaceFile(dir_.File("missing")));
+  EXPECT_FALSE(CanReplaceFile(dir_.Path())) << "a folder is no file to replace";
+
+  // Without the root override: a read-only file in a writable folder, a writable file in a read-only one.
+  const std::string readOnlyFile = dir_.File("read-only");
+  WriteFileBytes(readOnlyFile, "x");
+  ASSERT_EQ(0, ::chmod(readOnlyFile.c_str(), 0444));
+  const std::string folder = dir_.File("locked");
+  ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+  const std::string inLockedFolder = folder + "/fw.bin";
+  WriteFileBytes(inLockedFolder, "x");
+  ASSERT_EQ(0, ::chmod(folder.c_str(), 0555));
+  bool fileReplaceable = true;
+  bool lockedReplaceable = true;
+  bool openReplaceable = false;
+  const bool writable = platform::test::RunWithoutFileOverride(folder, [&] {
+    fileReplaceable = CanReplaceFile(readOnlyFile);
+    lockedReplaceable = CanReplaceFile(inLockedFolder);
+    openReplaceable = CanReplaceFile(target_);
+  });
+  ASSERT_FALSE(writable) << "the folder is not read-only for this test";
+  EXPECT_FALSE(fileReplaceable);
+  EXPECT_FALSE(lockedReplaceable);
+  EXPECT_TRUE(openReplaceable);
+}
+
 }  // namespace
 }  // namespace platform::files

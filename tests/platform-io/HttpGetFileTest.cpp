@@ -8,6 +8,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackServer.h"
@@ -155,6 +156,70 @@ TEST_P(HttpGetFailureTest, KeepsTheTargetAndLeavesNoPartFile) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, HttpGetFailureTest, ::testing::ValuesIn(failureCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Bodies against a limit of 100000 bytes: what is refused and what still fits.
+struct LimitCase {
+  const char* label;
+  std::string response;
+  int result;
+};
+
+const LimitCase limitCases[] = {
+    {"AnnouncedAboveTheLimit", Ok(Archive), HttpTooLarge},
+    {"NoLengthAboveTheLimit", "HTTP/1.0 200 OK\r\n\r\n" + Archive, HttpTooLarge},
+    {"ChunksAboveTheLimit",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string("30d40\r\n") + Archive.substr(0, 200000) +
+         "\r\n0\r\n\r\n",
+     HttpTooLarge},
+    // An error page is no body of the answer: its length fails the status, not the limit.
+    {"AnErrorPageAboveTheLimit", "HTTP/1.1 404 Not Found\r\nContent-Length: 300000\r\n\r\n" + Archive,
+     HttpStatusFailed},
+};
+
+class HttpGetLimitTest : public HttpGetFileTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(HttpGetLimitTest, ABodyAboveTheLimitIsRefusedAndNothingStays) {
+  client_.SetLimits(100000, 0);
+  EXPECT_EQ(GetParam().result, Get(GetParam().response));
+  EXPECT_EQ("previous", ReadFileBytes(target_));
+  EXPECT_EQ(std::vector<std::string>{"Corvane_Updater_Online_v2.3.0.zip"}, dir_.Entries());
+  // Never more than the limit went through, and a begun body always ends.
+  EXPECT_LE(lastCount_, 100000);
+  if (!events_.empty()) {
+    EXPECT_EQ("end", events_.back());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HttpGetLimitTest, ::testing::ValuesIn(limitCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(HttpGetFileTest, ABodyUpToTheLimitIsKept) {
+  client_.SetLimits(Archive.size(), 0);
+  ASSERT_EQ(HttpOk, Get(Ok(Archive)));
+  EXPECT_EQ(Archive, ReadFileBytes(target_));
+  lastCount_ = 0;
+  ASSERT_EQ(HttpOk, Get("HTTP/1.0 200 OK\r\n\r\n" + Archive));
+  EXPECT_EQ(Archive, ReadFileBytes(target_));
+}
+
+TEST_F(HttpGetFileTest, ABodyThatNeverStallsEndsAtTheDeadline) {
+  client_.SetLimits(0, 200);
+  // One byte every 5 ms never trips the stall watch; the server gives up after 2000 bytes, so a
+  // download without a deadline would end well.
+  LoopbackServer server([&](int fd) {
+    LoopbackServer::ReadHttpRequest(fd);
+    if (!LoopbackServer::SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2000\r\n\r\n")) return;
+    for (int i = 0; i < 2000; ++i) {
+      if (!LoopbackServer::SendAll(fd, "x")) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  EXPECT_EQ(HttpTransferFailed,
+            client_.GetFile("http://127.0.0.1:" + std::to_string(server.Port()) + "/x", target_));
+  server.Join();
+  EXPECT_EQ("previous", ReadFileBytes(target_));
+  EXPECT_EQ(std::vector<std::string>{"Corvane_Updater_Online_v2.3.0.zip"}, dir_.Entries());
+}
 
 TEST_F(HttpGetFileTest, AStallOnAKeptConnectionIsNoticedToo) {
   // One connection: the first request is answered and the connection kept, the second never is.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/workflow/SelfUpdate.h"
@@ -12,6 +13,7 @@
 #include "app/workflow/ServerGate.h"
 #include "app/workflow/ToolVersionCheck.h"
 #include "devtools/update-server/UpdateServer.h"
+#include "platform/files/BesideFile.h"
 #include "platform/install/InstallationSettings.h"
 #include "serverclient/ServerClientTiming.h"
 #include "tests/workflow/WorkflowFixture.h"
@@ -25,7 +27,8 @@ std::string NewerToolDataFolder();
 // The workflows of WorkflowTest joined to a development update server of their own on an ephemeral
 // port (in-process) through the server gate, the server conversation, the version check and the
 // self-update, as the window joins them. The server's log is kept, so a test can tell which commands
-// reached it. TMPDIR is the test's private folder, so the self-update stages below it.
+// reached it. TMPDIR is the test's private folder, so the self-update stages below it, and the program
+// that the self-update replaces is a file of the test's own there (installed_, never the test program).
 class ServerWorkflowTest : public WorkflowTest {
  protected:
   void SetUp() override {
@@ -42,8 +45,13 @@ class ServerWorkflowTest : public WorkflowTest {
     const WorkflowContext context{*bl_, window_, state_};
     conversation_ = std::make_unique<ServerConversation>(context, gate_);
     versionCheck_ = std::make_unique<ToolVersionCheck>(context, gate_);
-    selfUpdate_ = std::make_unique<SelfUpdate>(context, [this] { window_.Quit(); });
-    device_->Attach(conversation_.get(), selfUpdate_.get());
+    installed_ = FilePath("boxtool");
+    ASSERT_EQ(platform::files::WriteFileBeside(installed_, kInstalledContent.data(), kInstalledContent.size(),
+                                               {true, 0755, true}),
+              platform::files::FilesOk);
+    SelfUpdateOptions options;
+    options.InstalledProgram = installed_;
+    UseSelfUpdateOptions(options);
     window_.SetUpdateModeIndex(1);
     // The client's own lines reach the log, as the window's hook makes them.
     LogWindow() = &window_;
@@ -67,6 +75,15 @@ class ServerWorkflowTest : public WorkflowTest {
     NivexClient::Timing() = NivexClient::ServerClientTiming{};
     unsetenv("TMPDIR");
     WorkflowTest::TearDown();
+  }
+
+  // Rebuilds the self-update with these options (limits, the installed program) and attaches it.
+  void UseSelfUpdateOptions(const SelfUpdateOptions& options) {
+    // The test program itself must never be the one that an update replaces.
+    ASSERT_FALSE(options.InstalledProgram.empty());
+    const WorkflowContext context{*bl_, window_, state_};
+    selfUpdate_ = std::make_unique<SelfUpdate>(context, [this] { window_.Quit(); }, options);
+    device_->Attach(conversation_.get(), selfUpdate_.get());
   }
 
   // (Re)starts the server on the data folder dir and points the client at it.
@@ -115,6 +132,9 @@ class ServerWorkflowTest : public WorkflowTest {
   std::unique_ptr<ServerConversation> conversation_;
   std::unique_ptr<ToolVersionCheck> versionCheck_;
   std::unique_ptr<SelfUpdate> selfUpdate_;
+  // The program that the self-update replaces, holding kInstalledContent until it does.
+  static constexpr std::string_view kInstalledContent = "the installed tool, version 2.2.1\n";
+  std::string installed_;
   std::unique_ptr<boxtool::updateserver::UpdateServer> server_;
   uint16_t port_ = 0;
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -121,6 +122,7 @@ class WorkflowTest : public ::testing::Test {
     boxlink::Timing() = boxlink::BoxLinkTiming{};
     Timing() = WindowTiming{};
     platform::shell::RemovePrivateFolder(folder_);
+    EXPECT_FALSE(std::filesystem::exists(folder_)) << "the test's folder was left behind: " << folder_;
     FreeStaticTables();
   }
 
