@@ -7,7 +7,7 @@
 namespace NivexClient {
 namespace {
 
-constexpr size_t kStop = static_cast<size_t>(-1);  // the parser gives up here
+constexpr size_t kStop = static_cast<size_t>(-1);  // the parser gives up here, or the scan has seen enough
 
 // TinyXML's character classes. Like the parser, they ask <cctype>, so both follow the same locale;
 // bytes from 127 up count as letters, so that names in any 8-bit or UTF-8 text are read whole.
@@ -251,8 +251,10 @@ class ShapeScan {
   std::string_view text_;
   bool utf8_;
   XmlShape limits_;
-  XmlShape seen_;  // the deepest nesting and the most attributes on one element so far
-  std::vector<std::string_view> open_;  // names of the open elements, outermost first
+  // The deepest nesting and the most attributes on one element so far.
+  XmlShape seen_;
+  // The names of the open elements, outermost first.
+  std::vector<std::string_view> open_;
 };
 
 }  // namespace

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr int kNoLimit = 1 << 30;
   const XmlShape scanned = MeasureXmlShape(text, encoding, {kNoLimit, kNoLimit});
   if (scanned.Depth > 0) {
-    if (MeasureXmlShape(text, encoding, {scanned.Depth - 1, kNoLimit}).Depth != scanned.Depth) __builtin_trap();
+    if (MeasureXmlShape(text, encoding, {scanned.Depth - 1, kNoLimit}).Depth != scanned.Depth)
+      __builtin_trap();
     const XmlShape atLimit = MeasureXmlShape(text, encoding, {scanned.Depth, kNoLimit});
     if (atLimit.Depth != scanned.Depth || atLimit.Attributes != scanned.Attributes) __builtin_trap();
   }
