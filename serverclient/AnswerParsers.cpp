@@ -4,7 +4,7 @@
 
 #include "serverclient/ClientLog.h"
 #include "serverclient/ClientState.h"
-#include "serverclient/XmlNestingDepth.h"
+#include "serverclient/XmlShape.h"
 
 namespace NivexClient {
 namespace {
@@ -18,10 +18,11 @@ const char* AttributeOrDefault(const TiXmlElement* e, const char* name, const ch
 
 // Parses the answer and returns its resp element, logging the two structural faults.
 const TiXmlElement* FindResp(TiXmlDocument& doc, const std::string& answer) {
-  // The parser recurses once per nesting level: an answer nested deeper than any answer needs is
-  // not handed to it and counts as one that does not parse.
-  const bool shallow = XmlNestingDepth(answer, XmlTextEncoding::Utf8) <= kXmlNestingLimit;
-  if (shallow) {
+  // The parser recurses once per nesting level and compares every attribute of an element with the
+  // ones before it: an answer nested deeper, or with an element of more attributes, than any answer
+  // needs is not handed to it and counts as one that does not parse.
+  const bool readable = XmlWithinLimits(answer, XmlTextEncoding::Utf8);
+  if (readable) {
     // The parser can step past the terminating NUL (a UTF-8 lead byte or an entity at the very end
     // of the text); a tail of NULs keeps those reads inside our buffer and ends the text there.
     std::string text;
@@ -32,7 +33,7 @@ const TiXmlElement* FindResp(TiXmlDocument& doc, const std::string& answer) {
   }
   // A document that failed to parse counts as one without a root, even when the parser kept the
   // elements it read before the fault (a truncated answer).
-  const TiXmlElement* root = !shallow || doc.Error() ? nullptr : doc.FirstChildElement("CorvaneUpdater");
+  const TiXmlElement* root = !readable || doc.Error() ? nullptr : doc.FirstChildElement("CorvaneUpdater");
   if (!root) {
     ClientLog(1, "Error loading data", 0, 0);
     return nullptr;

@@ -12,7 +12,7 @@
 #include "devtools/update-server/PasswordHash.h"
 #include "devtools/update-server/ServerEnvelope.h"
 #include "serverclient/XmlCommands.h"
-#include "serverclient/XmlNestingDepth.h"
+#include "serverclient/XmlShape.h"
 
 namespace boxtool::updateserver {
 
@@ -136,10 +136,10 @@ ServerAnswer CommandProcessor::Handle(const std::string& request, bool fileRoad)
     document = request;
   }
 
-  // The parser recurses once per nesting level, so a request nested deeper than any request needs
-  // is refused before it is parsed.
-  if (NivexClient::XmlNestingDepth(document, NivexClient::XmlTextEncoding::Legacy) >
-      NivexClient::kXmlNestingLimit)
+  // The parser recurses once per nesting level and compares every attribute of an element with the
+  // ones before it, so a request nested deeper, or with an element of more attributes, than any
+  // request needs is refused before it is parsed.
+  if (!NivexClient::XmlWithinLimits(document, NivexClient::XmlTextEncoding::Legacy))
     return fail(kMalformedRequest, "Malformed request");
   TiXmlDocument doc;
   // Legacy encoding: the client's values are 8-bit bytes, whatever the declaration says.

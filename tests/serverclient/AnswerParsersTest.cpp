@@ -6,7 +6,7 @@
 #include "LogCapture.h"
 #include "serverclient/AnswerParsers.h"
 #include "serverclient/ClientState.h"
-#include "serverclient/XmlNestingDepth.h"
+#include "serverclient/XmlShape.h"
 
 namespace NivexClient {
 namespace {
@@ -29,6 +29,18 @@ std::string Nest(int levels) {
 // An AUTH_OK answer nested depth levels deep (CorvaneUpdater, resp and the elements inside resp).
 std::string AuthOkNested(int depth) {
   return Answer(R"(<resp id="4711" serverkey="SK">AUTH_OK)" + Nest(depth - 2) + "</resp>");
+}
+
+// count attributes of different names, each with a blank before it.
+std::string ExtraAttributes(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += " x" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  return text;
+}
+
+// An AUTH_OK answer whose resp element carries count attributes (id, serverkey and further ones).
+std::string AuthOkWithAttributes(int count) {
+  return Answer(R"(<resp id="4711" serverkey="SK")" + ExtraAttributes(count - 2) + ">AUTH_OK</resp>");
 }
 
 struct AuthCase {
@@ -100,6 +112,15 @@ const AuthCase authCases[] = {
     // Nested deeper than any answer needs, an answer is not parsed at all.
     {"NestedToTheBound", AuthOkNested(kXmlNestingLimit), 2, {}, "SK", 1, 0},
     {"NestedPastTheBound", AuthOkNested(kXmlNestingLimit + 1), 0, {"Error loading data"}, "0", 0, 0},
+    // Nor is one with an element of more attributes than any answer needs.
+    {"AttributesToTheBound", AuthOkWithAttributes(kXmlAttributeLimit), 2, {}, "SK", 1, 0},
+    {"AttributesPastTheBound",
+     AuthOkWithAttributes(kXmlAttributeLimit + 1),
+     0,
+     {"Error loading data"},
+     "0",
+     0,
+     0},
 };
 
 class AuthAnswerTest : public ::testing::TestWithParam<AuthCase> {
@@ -202,12 +223,28 @@ std::string FileListNested(int depth) {
   return Answer(R"(<resp id="2222"><loc p="/deep"/><file fileid="1">)" + Nest(depth - 3) + "</file></resp>");
 }
 
-TEST_F(FileListTest, AnAnswerNestedToTheBoundIsRead) {
-  EXPECT_EQ(7, Parse(FileListNested(kXmlNestingLimit)));
-  ASSERT_EQ(1u, entries.size());
-  EXPECT_EQ("1", entries[0].FileId);
-  EXPECT_EQ("/deep", CurrentPath);
-  EXPECT_TRUE(LogCapture::Lines().empty());
+// A list answer whose file element carries count attributes (fileid and further ones).
+std::string FileListWithAttributes(int count) {
+  return Answer(R"(<resp id="2222"><loc p="/wide"/><file fileid="1")" + ExtraAttributes(count - 1) +
+                "/></resp>");
+}
+
+TEST_F(FileListTest, AnAnswerAtEitherBoundIsRead) {
+  const struct {
+    std::string answer;
+    const char* path;
+  } cases[] = {
+      {FileListNested(kXmlNestingLimit), "/deep"},
+      {FileListWithAttributes(kXmlAttributeLimit), "/wide"},
+  };
+  for (const auto& c : cases) {
+    entries.clear();
+    EXPECT_EQ(7, Parse(c.answer)) << c.answer;
+    ASSERT_EQ(1u, entries.size()) << c.answer;
+    EXPECT_EQ("1", entries[0].FileId);
+    EXPECT_EQ(c.path, CurrentPath);
+    EXPECT_TRUE(LogCapture::Lines().empty());
+  }
 }
 
 TEST_F(FileListTest, DamagedAnswersFailAndLeaveThePathEmpty) {
@@ -223,6 +260,7 @@ TEST_F(FileListTest, DamagedAnswersFailAndLeaveThePathEmpty) {
       {Answer(R"(<resp><file fileid="1"/></resp>)"), -1, "Error: data sync null"},
       {Answer(R"(<resp id="2223"><loc p="/x"/><file fileid="1"/></resp>)"), -1, "Error: data sync"},
       {FileListNested(kXmlNestingLimit + 1), 8, "Error loading data"},
+      {FileListWithAttributes(kXmlAttributeLimit + 1), 8, "Error loading data"},
   };
   for (const Case& c : cases) {
     LogCapture::Lines().clear();

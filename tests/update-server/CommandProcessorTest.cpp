@@ -10,7 +10,7 @@
 #include "serverclient/ClientState.h"
 #include "serverclient/Envelope.h"
 #include "serverclient/ServerClientTiming.h"
-#include "serverclient/XmlNestingDepth.h"
+#include "serverclient/XmlShape.h"
 
 using boxtool::updateserver::CommandProcessor;
 using boxtool::updateserver::ServerAnswer;
@@ -36,6 +36,13 @@ std::string UnknownCommandNested(int depth) {
   std::string inner;
   for (int i = 2; i < depth; ++i) inner = "<n>" + inner + "</n>";
   return Document("<cmd type=\"DELETE\" id=\"1\">" + inner + "</cmd>");
+}
+
+// An unknown command whose cmd element carries count attributes (type, id and further ones).
+std::string UnknownCommandWithAttributes(int count) {
+  std::string extra;
+  for (int i = 2; i < count; ++i) extra += " x" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  return Document("<cmd type=\"DELETE\" id=\"1\"" + extra + "></cmd>");
 }
 
 // The bytes an answer sends: its body, or the served file's bytes.
@@ -304,6 +311,9 @@ TEST_F(CommandProcessorTest, MalformedRequestsGetErrorAnswers) {
       // A request nested deeper than any request needs is refused unread; one at the bound is read.
       {UnknownCommandNested(NivexClient::kXmlNestingLimit), "EC05::Unknown command"},
       {UnknownCommandNested(NivexClient::kXmlNestingLimit + 1), "EC02::Malformed request"},
+      // So is one with an element of more attributes than any request needs.
+      {UnknownCommandWithAttributes(NivexClient::kXmlAttributeLimit), "EC05::Unknown command"},
+      {UnknownCommandWithAttributes(NivexClient::kXmlAttributeLimit + 1), "EC02::Malformed request"},
   };
   for (const auto& c : cases) EXPECT_EQ(processor_->Handle(c.Request, false).Body, c.Answer) << c.Request;
 }

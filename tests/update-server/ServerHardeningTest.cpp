@@ -1,6 +1,6 @@
 // The development server under hostile conditions: links in its data folder that lead out of it, a
-// flood of clients that trickle their requests, a deeply nested request, and the fault switches on the
-// self-update archive.
+// flood of clients that trickle their requests, a deeply nested request, a request with an element of
+// very many attributes, and the fault switches on the self-update archive.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
@@ -115,14 +115,25 @@ TEST_F(ServerUnderLoad, AFloodOfTricklingClientsDoesNotLockOthersOut) {
   EXPECT_TRUE(AuthAnswered());
 }
 
-TEST_F(ServerUnderLoad, ADeeplyNestedRequestIsRefusedAndTheServerGoesOn) {
+TEST_F(ServerUnderLoad, AHostileDocumentIsRefusedAndTheServerGoesOn) {
   // 100,000 start tags would take the parser as many levels of recursion deep.
   std::string nested;
   for (int i = 0; i < 100000; ++i) nested += "<request>";
-  const std::string answer = servertest::Exchange(port_, servertest::ClientRoadRequest(nested), kWaitMs);
-  EXPECT_EQ(BodyOf(answer),
-            CommandProcessor::ErrorAnswer(CommandProcessor::kMalformedRequest, "Malformed request"));
-  EXPECT_TRUE(AuthAnswered());
+  // 100,000 attributes of different names on one element would have the parser compare each with
+  // all the ones before it: some 5 * 10^9 name comparisons.
+  std::string wide = "<CorvaneUpdater><cmd type=\"AUTH\"";
+  for (int i = 0; i < 100000; ++i) {
+    wide += " n";
+    for (int n = i; n > 0; n /= 26) wide += static_cast<char>('a' + n % 26);
+    wide += "=''";
+  }
+  wide += "/></CorvaneUpdater>";
+  for (const std::string& document : {nested, wide}) {
+    const std::string answer = servertest::Exchange(port_, servertest::ClientRoadRequest(document), kWaitMs);
+    EXPECT_EQ(BodyOf(answer),
+              CommandProcessor::ErrorAnswer(CommandProcessor::kMalformedRequest, "Malformed request"));
+    EXPECT_TRUE(AuthAnswered());
+  }
 }
 
 TEST_F(ServerUnderLoad, ARequestThatTricklesInIsGivenUpAtItsDeadline) {

@@ -1,12 +1,12 @@
-// The nesting scan that guards every TinyXML parse. Each row states the depth and checks it twice:
-// against the scan, and against the tree TinyXML itself builds from the same text, so that a row
-// cannot describe a parser that does not exist.
+// The shape scan that guards every TinyXML parse. Each row states the depth or the attribute count and
+// checks it twice: against the scan, and against the tree TinyXML itself builds from the same text, so
+// that a row cannot describe a parser that does not exist.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "ParsedXmlDepth.h"
-#include "serverclient/XmlNestingDepth.h"
+#include "ParsedXmlShape.h"
+#include "serverclient/XmlShape.h"
 
 namespace NivexClient {
 namespace {
@@ -23,6 +23,21 @@ std::string Nested(int levels, const std::string& inner = "") {
   return text;
 }
 
+// One self-closing element with count attributes of different names.
+std::string WithAttributes(int count, const std::string& element = "a") {
+  std::string text = "<" + element;
+  for (int i = 0; i < count; ++i) text += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  return text + "/>";
+}
+
+// Limits that no row reaches.
+constexpr XmlShape kWide{1000, 1000};
+
+// The nesting the scan finds under a depth limit alone.
+int Depth(const std::string& text, XmlTextEncoding encoding, int limit = kXmlNestingLimit) {
+  return MeasureXmlShape(text, encoding, {limit, kWide.Attributes}).Depth;
+}
+
 struct DepthCase {
   const char* Name;
   std::string Text;
@@ -36,7 +51,7 @@ class XmlNestingDepthTest : public testing::TestWithParam<DepthCase> {};
 
 TEST_P(XmlNestingDepthTest, CountsWhatTheParserNests) {
   const DepthCase& c = GetParam();
-  EXPECT_EQ(XmlNestingDepth(c.Text, c.Encoding, 1000), c.Depth);
+  EXPECT_EQ(MeasureXmlShape(c.Text, c.Encoding, kWide).Depth, c.Depth);
   const int parsed = ParseWithTinyXml(c.Text, c.Encoding).Depth;
   if (c.ParserStopsSooner)
     EXPECT_LT(parsed, c.Depth);
@@ -95,10 +110,81 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DepthCase>& i) { return std::string(i.param.Name); });
 
 TEST(XmlNestingDepth, StopsCountingOncePastTheLimit) {
-  EXPECT_EQ(XmlNestingDepth(Nested(3), U, 2), 3);
-  EXPECT_EQ(XmlNestingDepth(Nested(100000), U), kXmlNestingLimit + 1);
-  EXPECT_EQ(XmlNestingDepth(Nested(2), U, 2), 2);
-  EXPECT_EQ(XmlNestingDepth("<a/>", L, 0), 1);
+  EXPECT_EQ(Depth(Nested(3), U, 2), 3);
+  EXPECT_EQ(Depth(Nested(100000), U), kXmlNestingLimit + 1);
+  EXPECT_EQ(Depth(Nested(2), U, 2), 2);
+  EXPECT_EQ(Depth("<a/>", L, 0), 1);
+}
+
+struct AttributeCase {
+  const char* Name;
+  std::string Text;
+  XmlTextEncoding Encoding;
+  int Attributes;
+  // The parser gives up on a repeated attribute name where the scan goes on.
+  bool ParserStopsSooner = false;
+};
+
+class XmlAttributeCountTest : public testing::TestWithParam<AttributeCase> {};
+
+TEST_P(XmlAttributeCountTest, CountsWhatTheParserReadsOnOneElement) {
+  const AttributeCase& c = GetParam();
+  EXPECT_EQ(MeasureXmlShape(c.Text, c.Encoding, kWide).Attributes, c.Attributes);
+  const int parsed = ParseWithTinyXml(c.Text, c.Encoding).Attributes;
+  if (c.ParserStopsSooner)
+    EXPECT_LT(parsed, c.Attributes);
+  else
+    EXPECT_EQ(parsed, c.Attributes) << "the row does not describe TinyXML";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XmlAttributeCountTest,
+    testing::Values(AttributeCase{"None", "<a><b/></a>", U, 0},
+                    AttributeCase{"AtTheBound", WithAttributes(64), U, 64},
+                    AttributeCase{"PastTheBound", WithAttributes(65), L, 65},
+                    AttributeCase{"MostOnOneElementNotTheSum",
+                                  "<a x='1' y='2'><b p='1'/><b p='1' q='2' r='3'/></a>", U, 3},
+                    AttributeCase{"ElementsAtTheBoundSideBySide",
+                                  "<a>" + WithAttributes(64) + WithAttributes(64) + "</a>", U, 64},
+                    AttributeCase{"UnquotedValuesAndBlanks", "<a x=1 y = '2'\tz\n=\"3\"></a>", L, 3},
+                    AttributeCase{"DeclarationBelongsToNoElement",
+                                  "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><a/>", U, 0},
+                    AttributeCase{"ValueHoldsPairs", "<a t=\"x='1' y='2' z='3'\"/>", U, 1},
+                    AttributeCase{"CommentHoldsPairs", "<a><!-- <b x='1' y='2'/> --></a>", U, 0},
+                    AttributeCase{"CdataHoldsPairs", "<a><![CDATA[<b x='1' y='2'/>]]></a>", U, 0},
+                    AttributeCase{"UnknownTagHoldsPairs", "<a><!b x='1' y='2'></a>", U, 0},
+                    AttributeCase{"ReadBeforeAFaultCount", "<a x='1' y='2' z></a>", U, 2},
+                    AttributeCase{"ValueAtTheEndOfTextFails", "<a x='1' y='2'", L, 1},
+                    AttributeCase{"Utf8SequenceHoldsTheQuote", "<a t=\"\xC3\" u='1' v='2'\"/>", U, 1},
+                    AttributeCase{"LegacyQuoteEndsTheValue", "<a t=\"\xC3\" u='1' v='2'\"/>", L, 3},
+                    AttributeCase{"RepeatedNameCountedOn", "<a x='1' y='2' x='3' z='4'/>", U, 4, true}),
+    [](const testing::TestParamInfo<AttributeCase>& i) { return std::string(i.param.Name); });
+
+TEST(XmlAttributeCount, StopsCountingOncePastTheLimit) {
+  EXPECT_EQ(MeasureXmlShape(WithAttributes(3), U, {kXmlNestingLimit, 2}).Attributes, 3);
+  EXPECT_EQ(MeasureXmlShape(WithAttributes(2), U, {kXmlNestingLimit, 2}).Attributes, 2);
+  EXPECT_EQ(MeasureXmlShape(WithAttributes(400000), L).Attributes, kXmlAttributeLimit + 1);
+  EXPECT_EQ(MeasureXmlShape("<a x='1'/>", U, {kXmlNestingLimit, -1}).Attributes, 1);
+  // The scan ends inside the first start tag: the elements behind it are not reached.
+  const XmlShape cut = MeasureXmlShape("<a x='1' y='2'><b><c/></b></a>", U, {kXmlNestingLimit, 1});
+  EXPECT_EQ(cut.Attributes, 2);
+  EXPECT_EQ(cut.Depth, 1);
+}
+
+TEST(XmlWithinLimits, RefusesATextPastEitherBound) {
+  const struct {
+    std::string Text;
+    bool Within;
+  } cases[] = {
+      {Nested(kXmlNestingLimit - 1, WithAttributes(kXmlAttributeLimit)), true},
+      {Nested(kXmlNestingLimit + 1), false},
+      {Nested(2, WithAttributes(kXmlAttributeLimit + 1)), false},
+      {WithAttributes(kXmlAttributeLimit) + WithAttributes(kXmlAttributeLimit, "b"), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(XmlWithinLimits(c.Text, U), c.Within) << c.Text;
+    EXPECT_EQ(XmlWithinLimits(c.Text, L), c.Within) << c.Text;
+  }
 }
 
 }  // namespace

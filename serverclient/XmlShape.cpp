@@ -1,4 +1,4 @@
-#include "serverclient/XmlNestingDepth.h"
+#include "serverclient/XmlShape.h"
 
 #include <cctype>
 #include <cstddef>
@@ -7,7 +7,7 @@
 namespace NivexClient {
 namespace {
 
-constexpr size_t kStop = static_cast<size_t>(-1);  // the parser gives up here
+constexpr size_t kStop = static_cast<size_t>(-1);  // the parser gives up here, or the scan has seen enough
 
 // TinyXML's character classes. Like the parser, they ask <cctype>, so both follow the same locale;
 // bytes from 127 up count as letters, so that names in any 8-bit or UTF-8 text are read whole.
@@ -46,13 +46,13 @@ size_t Utf8Length(unsigned char lead) {
 
 // One walk over the text, following the parser's recursive descent with a stack of the open elements'
 // names instead of recursion. Every read position may lie past the text: it then reads as NUL.
-class NestingScan {
+class ShapeScan {
  public:
-  NestingScan(std::string_view text, XmlTextEncoding encoding, int limit)
-      : text_(text), utf8_(encoding == XmlTextEncoding::Utf8), limit_(limit) {}
+  ShapeScan(std::string_view text, XmlTextEncoding encoding, XmlShape limits)
+      : text_(text), utf8_(encoding == XmlTextEncoding::Utf8), limits_(limits) {}
 
-  int Run() {
-    if (At(0) == 0) return 0;
+  XmlShape Run() {
+    if (At(0) == 0) return seen_;
     size_t i = SkipSpace(0);
     // i stands where the parser looks for the next node: of the document when no element is open,
     // else of the innermost open element's content.
@@ -67,13 +67,16 @@ class NestingScan {
       } else {
         i = Node(i);
       }
-      if (i == kStop || deepest_ > limit_) break;
+      if (i == kStop || PastALimit()) break;
       i = SkipSpace(i);
     }
-    return deepest_ > limit_ ? limit_ + 1 : deepest_;
+    if (seen_.Depth > limits_.Depth) seen_.Depth = limits_.Depth + 1;
+    return seen_;
   }
 
  private:
+  bool PastALimit() const { return seen_.Depth > limits_.Depth || seen_.Attributes > limits_.Attributes; }
+
   unsigned char At(size_t i) const { return i < text_.size() ? static_cast<unsigned char>(text_[i]) : 0; }
 
   // Whether the text at i begins with tag; a NUL in the text ends it.
@@ -201,17 +204,20 @@ class NestingScan {
     return kStop;
   }
 
-  // An element's start tag: the element counts from here. Returns the position behind its '>', with
-  // the element open, or behind "/>", with the element closed again.
+  // An element's start tag: the element counts from here, each attribute once it has been read. Returns
+  // the position behind its '>', with the element open, or behind "/>", with the element closed again;
+  // kStop also as soon as its attributes pass their limit, so that a start tag of any length costs no
+  // more than limit + 1 attributes' reading.
   size_t StartTag(size_t i) {
     open_.emplace_back();
-    if (static_cast<int>(open_.size()) > deepest_) deepest_ = static_cast<int>(open_.size());
+    if (static_cast<int>(open_.size()) > seen_.Depth) seen_.Depth = static_cast<int>(open_.size());
     i = SkipSpace(i + 1);
     if (!IsNameStart(At(i))) return kStop;
     const size_t nameStart = i;
     while (IsNameChar(At(i))) ++i;
     if (At(i) == 0) return kStop;
     open_.back() = text_.substr(nameStart, i - nameStart);
+    int attributes = 0;
     for (;;) {
       i = SkipSpace(i);
       if (At(i) == 0) return kStop;
@@ -223,6 +229,8 @@ class NestingScan {
       if (At(i) == '>') return i + 1;
       i = Attribute(i);
       if (i == kStop) return kStop;
+      if (++attributes > seen_.Attributes) seen_.Attributes = attributes;
+      if (seen_.Attributes > limits_.Attributes) return kStop;
     }
   }
 
@@ -242,16 +250,24 @@ class NestingScan {
 
   std::string_view text_;
   bool utf8_;
-  int limit_;
-  int deepest_ = 0;
-  std::vector<std::string_view> open_;  // names of the open elements, outermost first
+  XmlShape limits_;
+  // The deepest nesting and the most attributes on one element so far.
+  XmlShape seen_;
+  // The names of the open elements, outermost first.
+  std::vector<std::string_view> open_;
 };
 
 }  // namespace
 
-int XmlNestingDepth(std::string_view text, XmlTextEncoding encoding, int limit) {
-  if (limit < 0) limit = 0;
-  return NestingScan(text, encoding, limit).Run();
+XmlShape MeasureXmlShape(std::string_view text, XmlTextEncoding encoding, XmlShape limits) {
+  if (limits.Depth < 0) limits.Depth = 0;
+  if (limits.Attributes < 0) limits.Attributes = 0;
+  return ShapeScan(text, encoding, limits).Run();
+}
+
+bool XmlWithinLimits(std::string_view text, XmlTextEncoding encoding) {
+  const XmlShape shape = MeasureXmlShape(text, encoding);
+  return shape.Depth <= kXmlNestingLimit && shape.Attributes <= kXmlAttributeLimit;
 }
 
 }  // namespace NivexClient
