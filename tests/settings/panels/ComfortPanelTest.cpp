@@ -76,7 +76,7 @@ TEST_F(ComfortPanelTest, MirrorPositionsInHexadecimal) {
   rec.MirrorsPosSw = 1;
   rec.MirrorsMode = 2;
   OpenComfort(rec);
-  EXPECT_EQ(K().tbNF_ESPEJOS_POSICIONES_VALOR[0]->text(), "FFFFFF80");  // not cut by the 2-digit limit
+  EXPECT_EQ(K().tbNF_ESPEJOS_POSICIONES_VALOR[0]->text(), "80");  // the byte, as in its 2-digit edit
   EXPECT_EQ(K().tbNF_ESPEJOS_POSICIONES_TIME[1]->text(), "80000001");
   EXPECT_EQ(K().tbNF_ESPEJOS_POS_SWITCH_R_MEM->text(), "1");
   EXPECT_TRUE(K().cbNF_ESPEJOS_MODO->isEnabled());  // the position is present
@@ -125,6 +125,25 @@ TEST_F(ComfortPanelTest, HexEditsTakeHexDigitsOnly) {
   EXPECT_EQ(+Record().MirrorsPosition[3].Time, 0xFF);
   EXPECT_EQ(Record().ClimatronicOpsEmulationTime, 0);
   EXPECT_EQ(host_.closed.back(), SettingsOverlay::Comfort);
+}
+
+// Two hexadecimal digits typed into a value edit show as the same two digits when the panel is opened
+// again, and another close stores the same byte.
+TEST_F(ComfortPanelTest, AValueTypedAsTwoDigitsReadsBackAsTwoDigits) {
+  OpenComfort(Defaults());
+  for (int k = 0; k < 4; ++k) {
+    QLineEdit* value = K().tbNF_ESPEJOS_POSICIONES_VALOR[k];
+    Focus(value);
+    value->selectAll();
+    QTest::keyClicks(value, k % 2 ? "80" : "FF");
+  }
+  host_.ClickClose(SettingsOverlay::Comfort);
+  Main().btnNF_Comfort->click();
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(K().tbNF_ESPEJOS_POSICIONES_VALOR[k]->text(), k % 2 ? "80" : "FF") << k;
+  host_.ClickClose(SettingsOverlay::Comfort);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(Record().MirrorsPosition[k].Val, static_cast<int8_t>(k % 2 ? 0x80 : 0xFF)) << k;
 }
 
 }  // namespace
