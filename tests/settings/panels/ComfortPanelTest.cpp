@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSpinBox>
+#include <ostream>
 
 #include "tests/settings/panels/EditorFixture.h"
 
@@ -126,6 +127,45 @@ TEST_F(ComfortPanelTest, HexEditsTakeHexDigitsOnly) {
   EXPECT_EQ(Record().ClimatronicOpsEmulationTime, 0);
   EXPECT_EQ(host_.closed.back(), SettingsOverlay::Comfort);
 }
+
+// The mirror offset the record holds (magnitude and sign) is shown by the spin (-10..10) and stored
+// back unchanged when the panel closes; an offset the spin cannot show comes back as its nearest bound.
+struct OffsetCase {
+  const char* Name;
+  uint8_t Magnitude;
+  uint8_t Negative;
+  int Shown;
+  uint8_t MagnitudeAfterClose;
+  uint8_t NegativeAfterClose;
+};
+
+// Test output names the case, not its bytes.
+void PrintTo(const OffsetCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class MirrorOffsetTest : public ComfortPanelTest, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(MirrorOffsetTest, TheSpinShowsTheRecordsOffsetAndTheCloseKeepsIt) {
+  const OffsetCase& c = GetParam();
+  ClusterSettings rec = Defaults();
+  rec.MirrorsOffset = c.Magnitude;
+  rec.MirrorsOffsetNegative = c.Negative;
+  OpenComfort(rec);
+  EXPECT_EQ(K().CSpinNF_ESPEJOS_OFFSET->value(), c.Shown);
+  host_.ClickClose(SettingsOverlay::Comfort);
+  EXPECT_EQ(Record().MirrorsOffset, c.MagnitudeAfterClose);
+  EXPECT_EQ(Record().MirrorsOffsetNegative, c.NegativeAfterClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, MirrorOffsetTest,
+    ::testing::Values(OffsetCase{"MinusTen", 10, 1, -10, 10, 1}, OffsetCase{"MinusNine", 9, 1, -9, 9, 1},
+                      OffsetCase{"MinusThree", 3, 1, -3, 3, 1}, OffsetCase{"Zero", 0, 0, 0, 0, 0},
+                      OffsetCase{"NegativeZeroIsZero", 0, 1, 0, 0, 0}, OffsetCase{"Nine", 9, 0, 9, 9, 0},
+                      OffsetCase{"Ten", 10, 0, 10, 10, 0}, OffsetCase{"BeyondTenShowsTen", 11, 0, 10, 10, 0},
+                      OffsetCase{"BeyondMinusTenShowsMinusTen", 11, 1, -10, 10, 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // Two hexadecimal digits typed into a value edit show as the same two digits when the panel is opened
 // again, and another close stores the same byte.
