@@ -283,6 +283,22 @@ const DamagedCase kDamagedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, DamagedClusterFile, ::testing::ValuesIn(kDamagedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The golden file cut where a line ends, with or without that line's CR LF: the whole lines it has
+// load, and the fields of the lines it lacks keep their values.
+TEST(ClusterSettingsFile, AFileOfFewerWholeLinesLoadsWhatItHas) {
+  const std::string golden = ReadFixture("default.nfs");
+  const size_t lineEnd = golden.rfind("\r\n", 12000);
+  for (const std::string& bytes : {golden.substr(0, lineEnd + 2), golden.substr(0, lineEnd)}) {
+    ClusterSettings record = Filled<ClusterSettings>(0x3C);
+    ASSERT_EQ(file::Read(bytes, record).Code, settings::SettingsFileLoaded);
+    EXPECT_EQ(record.SwVer, 1664u);
+    EXPECT_EQ(record.DesktopQty, 5);
+    EXPECT_EQ(record.Desktop[0].Parameter[1], 22);
+    EXPECT_EQ(record.Desktop[29].ParameterQty, 0x3C) << "screen 29's lines come after the cut";
+    EXPECT_EQ(record.Ecu[1].Protocol, 0x3C);
+  }
+}
+
 TEST(ClusterSettingsFile, ABadLineAfterTheFirstEmptyLineIsNeverRead) {
   ClusterSettings record = DefaultRecord();
   const std::string bytes =
