@@ -291,9 +291,9 @@ TEST(ClusterSettingsFile, AFileOfFewerWholeLinesLoadsWhatItHas) {
   for (const std::string& bytes : {golden.substr(0, lineEnd + 2), golden.substr(0, lineEnd)}) {
     ClusterSettings record = Filled<ClusterSettings>(0x3C);
     ASSERT_EQ(file::Read(bytes, record).Code, settings::SettingsFileLoaded);
-    EXPECT_EQ(record.SwVer, 1664u);
+    EXPECT_EQ(+record.SwVer, 1664u);
     EXPECT_EQ(record.DesktopQty, 5);
-    EXPECT_EQ(record.Desktop[0].Parameter[1], 22);
+    EXPECT_EQ(+record.Desktop[0].Parameter[1], 22);
     EXPECT_EQ(record.Desktop[29].ParameterQty, 0x3C) << "screen 29's lines come after the cut";
     EXPECT_EQ(record.Ecu[1].Protocol, 0x3C);
   }
