@@ -239,6 +239,36 @@ bool ScreenField(int s, std::string_view suffix, Field& f) {
   return false;
 }
 
+// What a tag is to the reader.
+enum class TagKind : uint8_t {
+  Field,            // selects a field (a fixed tag, or a screen line of screens 0..29)
+  OtherScreen,      // a screen line of the file's form for a screen outside 0..29: ignored
+  Unknown,          // anything else, the empty tag included: ignored
+  BadScreenNumber,  // a "DESKTOP_" tag whose screen number does not convert
+};
+
+// Looks the tag up. For Field, field points at the selected field (screenField holds a screen
+// line's); for BadScreenNumber, number is the text that does not convert.
+TagKind LookUpTag(std::string_view tag, Field& screenField, const Field*& field, std::string_view& number) {
+  // DESKTOP_INFO and DESKTOP_QTY are the only fixed tags that begin like a screen line.
+  if (tag.starts_with(kScreenPrefix) && tag != "DESKTOP_INFO" && tag != "DESKTOP_QTY") {
+    const std::string_view rest = tag.substr(kScreenPrefix.size());
+    const size_t split = rest.find('_');
+    // Without a '_' there is no screen number at all, which does not convert.
+    number = split == std::string_view::npos ? std::string_view{} : rest.substr(0, split);
+    int32_t s = 0;
+    if (!TextToInt32(number, s)) return TagKind::BadScreenNumber;
+    const std::string_view suffix = rest.substr(split + 1);
+    if (s < 0 || s >= kScreens)
+      return ScreenField(0, suffix, screenField) ? TagKind::OtherScreen : TagKind::Unknown;
+    if (!ScreenField(s, suffix, screenField)) return TagKind::Unknown;
+    field = &screenField;
+    return TagKind::Field;
+  }
+  field = FindFixedTag(tag);
+  return field != nullptr ? TagKind::Field : TagKind::Unknown;
+}
+
 }  // namespace
 
 std::string Write(const ClusterSettings& record) {
@@ -275,28 +305,23 @@ SettingsFileReadResult Read(std::string_view bytes, ClusterSettings& record) {
   auto* target = reinterpret_cast<unsigned char*>(&copy);
   TaggedLineReader reader(bytes);
   TaggedLine line;
+  bool carriesItsTags = false;
   while (reader.Next(line)) {
-    const Field* field = nullptr;
     Field screenField;
-    // DESKTOP_INFO and DESKTOP_QTY are the only fixed tags that begin like a screen line.
-    if (line.Tag.starts_with(kScreenPrefix) && line.Tag != "DESKTOP_INFO" && line.Tag != "DESKTOP_QTY") {
-      const std::string_view rest = line.Tag.substr(kScreenPrefix.size());
-      const size_t split = rest.find('_');
-      // Without a '_' there is no screen number at all, which does not convert.
-      const std::string_view number =
-          split == std::string_view::npos ? std::string_view{} : rest.substr(0, split);
-      int32_t s = 0;
-      if (!TextToInt32(number, s))
-        return ConversionFailure(SettingsFileBadScreenNumber, line.Number, line.Text, number);
-      if (s < 0 || s >= kScreens || !ScreenField(s, rest.substr(split + 1), screenField)) continue;
-      field = &screenField;
-    } else {
-      field = FindFixedTag(line.Tag);
-      if (field == nullptr) continue;  // unknown tags, the empty one included
-    }
+    std::string_view badScreenNumber;
+    const Field* field = nullptr;
+    const TagKind kind = LookUpTag(line.Tag, screenField, field, badScreenNumber);
+    carriesItsTags = carriesItsTags || kind == TagKind::Field || kind == TagKind::OtherScreen;
+    // Only the last line can break off; a file of some other kind is told as such, even when cut.
+    if (IsCutOff(line))
+      return carriesItsTags ? IncompleteFile(line.Number, line.Text) : NotASettingsFile(KindName);
+    if (kind == TagKind::BadScreenNumber)
+      return ConversionFailure(SettingsFileBadScreenNumber, line.Number, line.Text, badScreenNumber);
+    if (kind != TagKind::Field) continue;
     if (!ApplyValue(*field, line.Value, target))
       return ConversionFailure(SettingsFileBadNumber, line.Number, line.Text, line.Value);
   }
+  if (!carriesItsTags) return NotASettingsFile(KindName);
   record = copy;
   return {};
 }

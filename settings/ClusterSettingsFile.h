@@ -15,6 +15,8 @@ namespace settings::ClusterSettingsFile {
 inline constexpr std::string_view Extension = ".nfs";
 inline constexpr std::string_view DialogFilter = "Nivex FIS Settings (*.nfs)|*.nfs";
 inline constexpr int LineCount = 454;
+// How the refusal of a file of another kind names this kind ("The file is not a ... file").
+inline constexpr std::string_view KindName = "Nivex FIS settings";
 
 // The file's bytes for the record. ACTIVE_DESKTOP is always written as 0; flags are written as the
 // record holds them; 32-bit fields as signed decimal (2^31 and above come out negative); texts as
@@ -31,8 +33,14 @@ std::string Write(const ClusterSettings& record);
 // byte stores 44); a flag stores 1 for any non-zero number. Texts are cut to their field (the title to
 // 10 characters and a NUL) and the rest of the field is zero-filled. REVO_ECU_TYPE, REVO_ECU_MSG and
 // REVO_IMMO_PASS (4 characters) are read though never written. Fields the file does not carry keep
-// their values. On a value or a "DESKTOP_" screen number that does not convert, the result names the
-// line and the record is untouched.
+// their values, so a file of fewer lines loads what it has. The record is untouched, and the result
+// says why, when:
+// - a value or a "DESKTOP_" screen number does not convert (the line is named);
+// - the last line breaks off: no line end after it and no closing tag on it (IsCutOff), as a copy
+//   broken off leaves a file; SettingsFileIncomplete names that line;
+// - no line read carries a tag of this file (a fixed tag, or the tag of a screen line whatever its
+//   screen number): random bytes, an empty file, a UTF-16 file, a LED-box file; this decides before
+//   an incomplete last line does. SettingsFileNotASettingsFile names no line.
 SettingsFileReadResult Read(std::string_view bytes, ClusterSettings& record);
 
 }  // namespace settings::ClusterSettingsFile

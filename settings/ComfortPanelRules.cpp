@@ -47,7 +47,8 @@ void StoreOffset(ClusterSettings& record, int spinValue) {
 }
 
 std::string MirrorValueText(int8_t value) {
-  return HexText(static_cast<uint32_t>(static_cast<int32_t>(value)));
+  // The byte's own bits: widened as a signed number, 0xFF would show as FFFFFFFF in a two-digit edit.
+  return HexText(static_cast<uint8_t>(value));
 }
 
 std::string MirrorTimeText(int32_t time) {

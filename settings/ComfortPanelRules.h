@@ -31,8 +31,8 @@ uint8_t OffsetMultOf(int listIndex);
 int OffsetSpinValue(uint8_t magnitude, uint8_t negative);
 void StoreOffset(ClusterSettings& record, int spinValue);
 
-// Hexadecimal texts of the mirror fields: the switch byte unsigned, a position's value as a signed
-// byte widened to 32 bits (0x80 shows FFFFFF80), a time as its 32-bit pattern.
+// Hexadecimal texts of the mirror fields: the switch byte unsigned, a position's value as its byte
+// (one or two digits, so -1 shows FF, as typed into its two-digit edit), a time as its 32-bit pattern.
 std::string MirrorValueText(int8_t value);
 std::string MirrorTimeText(int32_t time);
 

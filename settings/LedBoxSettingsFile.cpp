@@ -93,6 +93,7 @@ SettingsFileReadResult Read(std::string_view bytes, LedBoxSettings& record) {
   auto* target = reinterpret_cast<unsigned char*>(&copy);
   TaggedLineReader reader(bytes);
   TaggedLine line;
+  bool carriesItsTags = false;
   while (reader.Next(line)) {
     const Field* field = nullptr;
     for (const Field& f : kLines) {
@@ -101,6 +102,10 @@ SettingsFileReadResult Read(std::string_view bytes, LedBoxSettings& record) {
         break;
       }
     }
+    carriesItsTags = carriesItsTags || field != nullptr;
+    // Only the last line can break off; a file of some other kind is told as such, even when cut.
+    if (IsCutOff(line))
+      return carriesItsTags ? IncompleteFile(line.Number, line.Text) : NotASettingsFile(KindName);
     if (field == nullptr) continue;
     uint32_t number = 0;
     int32_t signedNumber = 0;
@@ -126,6 +131,7 @@ SettingsFileReadResult Read(std::string_view bytes, LedBoxSettings& record) {
       std::memcpy(target + field->Offset, &number, sizeof number);
     }
   }
+  if (!carriesItsTags) return NotASettingsFile(KindName);
   record = copy;
   return {};
 }

@@ -66,10 +66,13 @@ bool TextToUInt32(std::string_view text, uint32_t& value) {
 }
 
 std::string InvalidIntegerMessage(std::string_view text) {
+  // A huge value (a file of one 50 MB line) must not become a huge message box.
+  const bool cut = text.size() > InvalidIntegerQuoted;
   std::string message;
-  message.reserve(text.size() + 32);
+  message.reserve(InvalidIntegerQuoted + 40);
   message += '\'';
-  message += text;
+  message += text.substr(0, InvalidIntegerQuoted);
+  if (cut) message += "...";
   message += "' is not a valid integer value";
   return message;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,7 +20,9 @@ bool TextToInt32(std::string_view text, int32_t& value);
 bool TextToUInt32(std::string_view text, uint32_t& value);
 
 // What the user is shown for a text that does not convert: "'" + text + "' is not a valid integer
-// value", the text's bytes unchanged.
+// value", the text's bytes unchanged. A text longer than InvalidIntegerQuoted characters is quoted
+// by its first InvalidIntegerQuoted followed by "...", so that a huge value gives a short message.
+inline constexpr size_t InvalidIntegerQuoted = 40;
 std::string InvalidIntegerMessage(std::string_view text);
 
 }  // namespace settings

@@ -18,6 +18,19 @@ TaggedLine SplitTaggedLine(std::string_view text) {
   return line;
 }
 
+bool IsCutOff(const TaggedLine& line) {
+  if (line.HasLineEnd) return false;
+  if (line.Tag.empty()) return true;  // a line without a tag has no closing tag either
+  // The value is a view into the text, so what follows it is the rest of the line.
+  std::string_view closing =
+      line.Text.substr(static_cast<size_t>(line.Value.data() - line.Text.data()) + line.Value.size());
+  if (!closing.starts_with("</")) return true;
+  closing.remove_prefix(2);
+  if (!closing.starts_with(line.Tag)) return true;
+  closing.remove_prefix(line.Tag.size());
+  return !closing.starts_with('>');
+}
+
 TaggedLineReader::TaggedLineReader(std::string_view bytes) : bytes_(bytes) {
   if (bytes_.starts_with("\xEF\xBB\xBF")) position_ = 3;
   nextCr_ = Find('\r');
@@ -38,7 +51,8 @@ bool TaggedLineReader::Next(TaggedLine& line) {
   const size_t stop = std::min(nextCr_, nextLf_);
   const std::string_view text = bytes_.substr(position_, stop - position_);
   position_ = stop;
-  if (position_ < bytes_.size()) {
+  const bool hasLineEnd = position_ < bytes_.size();
+  if (hasLineEnd) {
     // CR LF counts as one line end.
     position_ +=
         (bytes_[position_] == '\r' && position_ + 1 < bytes_.size() && bytes_[position_ + 1] == '\n') ? 2 : 1;
@@ -48,6 +62,7 @@ bool TaggedLineReader::Next(TaggedLine& line) {
     return false;
   }
   line = SplitTaggedLine(text);
+  line.HasLineEnd = hasLineEnd;
   line.Number = ++number_;
   return true;
 }

@@ -10,17 +10,23 @@ namespace settings {
 
 // One line, split as the settings files split it. All views point into the reader's bytes.
 struct TaggedLine {
-  int Number = 0;          // counting from 1, as an editor shows it (the byte-order mark is no line)
-  std::string_view Text;   // the whole line without its line end
-  std::string_view Tag;    // from the second character up to the first '>'; empty without a '>'
-                           // or when the '>' is the line's first or second character
-  std::string_view Value;  // after that '>' up to the next '<' or the line's end; without a '>',
-                           // the whole line up to its first '<'
+  int Number = 0;           // counting from 1, as an editor shows it (the byte-order mark is no line)
+  std::string_view Text;    // the whole line without its line end
+  std::string_view Tag;     // from the second character up to the first '>'; empty without a '>'
+                            // or when the '>' is the line's first or second character
+  std::string_view Value;   // after that '>' up to the next '<' or the line's end; without a '>',
+                            // the whole line up to its first '<'
+  bool HasLineEnd = false;  // a CR or LF followed the line; only the last line of the bytes lacks one
 };
 
 // Splits one line. The first character is never examined: "<TAG>value</TAG>" and "xTAG>value" give the
 // same tag, and " <TAG>" gives the tag "<TAG". Blanks stay part of the value.
 TaggedLine SplitTaggedLine(std::string_view text);
+
+// True for a line that breaks off: it has no line end (it is the last of the bytes) and its value is
+// not followed by its closing tag ("</" + tag + ">"), as a file cut short leaves its last line. A
+// last line without a line end that carries its closing tag is whole.
+bool IsCutOff(const TaggedLine& line);
 
 class TaggedLineReader {
  public:

@@ -1,8 +1,10 @@
 // Opening the main settings panel on a read box: building the editor's panels, filling the five
 // control-unit lists from the catalogues, and the panel's fill from the record, against the same
-// without the lists. At 1x and 4x the catalogues, so that the fill is seen to grow linearly.
+// without the lists. At 1x and 4x the catalogues, so that the fill is seen to grow linearly. And the
+// first opening of the longest list, which fits its width to its widest item then.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QWidget>
@@ -103,6 +105,37 @@ void BM_OpenMainSettingsPanel(benchmark::State& state) {
   state.counters["list_items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_OpenMainSettingsPanel)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Opening the engine's data-sheet list as a user clicks it, the first time after the list was filled:
+// the open list measures its widest item among all of them so that it opens as wide as that item.
+// range(0): catalogue multiple; the list is filled anew (untimed) before each opening.
+void BM_OpenDataSheetListFirstTime(benchmark::State& state) {
+  const int times = static_cast<int>(state.range(0));
+  BenchHost host;
+  NivexClient::stDeviceInfo device = ReadBox();
+  SettingsEditor editor(host, device, host.Frame(SettingsOverlay::Settings),
+                        host.Frame(SettingsOverlay::Parameters), host.Frame(SettingsOverlay::Configuration),
+                        host.Frame(SettingsOverlay::Comfort));
+  const std::vector<std::string_view> uds = Repeated(catalogues::UdsListTexts(EcuUnit::Engine), times);
+  const std::vector<std::string_view> tp = catalogues::TpListTexts(EcuUnit::Engine);
+  editor.SyncSettingsPanel(false);
+  host.ShowOverlay(SettingsOverlay::Settings);
+  QComboBox* list = editor.Main().UnitOf(EcuUnit::Engine).Uds;
+  int popupWidth = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    editor.Main().FillUnitLists(EcuUnit::Engine, tp, uds);
+    state.ResumeTiming();
+    list->showPopup();
+    popupWidth = list->view()->width();
+    list->hidePopup();
+  }
+  if (popupWidth <= list->width()) state.SkipWithError("the list did not open wider than its box");
+  state.counters["list_items"] = static_cast<double>(list->count());
+  state.counters["popup_width"] = popupWidth;
+  state.counters["box_width"] = list->width();
+}
+BENCHMARK(BM_OpenDataSheetListFirstTime)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "settings/MainPanelRules.h"
 #include "settings/panels/ControlText.h"
 #include "settings/panels/EditableList.h"
+#include "settings/panels/FittedListComboBox.h"
 #include "settings/panels/FocusOutHandler.h"
 
 namespace {
@@ -116,11 +117,11 @@ void MainSettingsPanel::BuildUnit(Unit& unit, QWidget* container, const char* na
   unit.Protocol->addItems({QStringLiteral("TP"), QStringLiteral("UDS")});
   unit.Protocol->setCurrentIndex(0);
   unit.Protocol->setToolTip(QStringLiteral("%1 Diagnostics protocol").arg(hint));
-  unit.Tp = new QComboBox(container);
+  unit.Tp = new FittedListComboBox(container);
   unit.Tp->setObjectName(QStringLiteral("cb_%1_ECUs_TP").arg(n));
   unit.Tp->setToolTip(QStringLiteral("%1 Spare part number").arg(hint));
   MakeEditableList(unit.Tp, kTpTypedLength);
-  unit.Uds = new QComboBox(container);
+  unit.Uds = new FittedListComboBox(container);
   unit.Uds->setObjectName(QStringLiteral("cb_%1_ECUs_UDS").arg(n));
   unit.Uds->setToolTip(QStringLiteral("%1 ASAM Datasheet").arg(hint));
   MakeEditableList(unit.Uds, kUdsTypedLength);

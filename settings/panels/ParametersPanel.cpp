@@ -14,6 +14,7 @@
 #include "settings/ParametersPanelRules.h"
 #include "settings/panels/ControlText.h"
 #include "settings/panels/EditableList.h"
+#include "settings/panels/FittedListComboBox.h"
 #include "settings/panels/FocusOutHandler.h"
 
 namespace {
@@ -58,7 +59,7 @@ ParametersPanel::ParametersPanel(SettingsPanelContext& context, QWidget* contain
     const QString n = QString::number(k + 1);
     lblNF_MAPAS_PARAMETRO[k] = new QLabel(QStringLiteral("Parameter ") + n, container);
     lblNF_MAPAS_PARAMETRO[k]->setObjectName(QStringLiteral("lblNF_MAPAS_PARAMETRO_") + n);
-    QComboBox* names = new QComboBox(container);
+    QComboBox* names = new FittedListComboBox(container);
     names->setObjectName(QStringLiteral("cbNF_MAPAS_PARAMETRO_") + n);
     MakeEditableList(names, 0);
     if (k < 2) names->setToolTip(QStringLiteral("Choose parameter"));

@@ -112,7 +112,8 @@ void SettingsFileCommands::Load(
   }
   const settings::SettingsFileReadResult result = parse(bytes);
   if (result.Code != settings::SettingsFileLoaded) {
-    // As for any conversion failure that ends a command: the application's error box says why.
+    // As for any conversion failure that ends a command: the application's error box says why, for a
+    // file cut short or not a settings file as well.
     host_.ShowError(Latin1ToUtf8(result.Message));
     return;
   }

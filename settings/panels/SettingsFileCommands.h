@@ -18,9 +18,10 @@
 // and message 12 comes only after that rename. When the extension had to be appended to the picked
 // name and a file of the longer name exists, the user is asked before it is replaced (the dialog
 // asked only about the picked name). Loading reads the whole file and parses it into a copy of the
-// record, which the record takes only when every line converted: a file that does not convert leaves
-// the record untouched, shows the conversion message in the application's error box, logs no 11 and
-// refreshes nothing.
+// record, which the record takes only when the reader accepts the file: a file that does not convert,
+// one whose last line is cut off, or one without a line of its kind leaves the record untouched,
+// shows the reader's message in the application's error box (as a conversion failure that ends a
+// command), logs no 11 and refreshes nothing.
 class SettingsFileCommands {
  public:
   // Writes bytes as the whole new content of path; 0 on success, else a failure code.

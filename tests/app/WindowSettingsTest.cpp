@@ -1,5 +1,6 @@
 // The settings editor in the window: the control-unit lists at start, "Edit Settings" and its gate,
-// the overlays' close boxes, and the device handling's gating that reaches the editor's controls.
+// the overlays' close boxes, the device handling's gating that reaches the editor's controls, and a
+// settings file cut short refused by "Load file".
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "settings/panels/LedBoxPanel.h"
 #include "settings/panels/SettingsEditor.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/platform-io/ScratchDir.h"
 
 namespace {
 
@@ -115,6 +117,44 @@ TEST_F(WindowSettingsTest, TheLedBoxPanelShownOverTheMainPanelShowsTheRecord) {
   EXPECT_EQ(led.QT02_OUT_ID[0]->text(), QStringLiteral("00000ABC"));
   EXPECT_EQ(led.QT02_OUT_NUM_LEDS[5]->text(), QStringLiteral("150"));
   EXPECT_TRUE(led.QT02_SEND_TO_BOX->isHidden());
+}
+
+// A saved file that a copy broke off at byte 12000, in the middle of a line: "Load file" refuses it in
+// the error box, the record keeps every value (none of the lines before the cut is applied), "File
+// opened" is not logged and the panel is not refreshed. The whole file loads as before.
+TEST_F(WindowSettingsTest, AFileCutShortIsRefusedAndTheRecordKeepsItsValues) {
+  TBLXF& form = Create();
+  ClusterSettings& record = NivexClient::DeviceInfo.ClusterSettings;
+  form.btEditSettings->click();
+  record.TorqueStock = 321;  // line 12 of the file, long before the cut
+  dialogs_.AnswerFile(Path("customer").toStdString());
+  Editor().Main().btnNF_Save_File->click();
+  ASSERT_EQ(SettingsLog(), QStringList{"File created"});
+  const std::string whole = platform::test::ReadFileBytes(Path("customer.nfs").toStdString());
+  ASSERT_GT(whole.size(), 12000u);
+  ASSERT_NE(whole[11999], '\n');
+  platform::test::WriteFileBytes(Path("broken.nfs").toStdString(), whole.substr(0, 12000));
+
+  record.TorqueStock = 5;
+  record.SwVer = 33100;  // behind the panel's back: a refresh would show it
+  const ClusterSettings before = record;
+  dialogs_.AnswerFile(Path("broken.nfs").toStdString());
+  Editor().Main().btnNF_Load_File->click();
+  const auto& shown = dialogs_.asked().back();
+  EXPECT_EQ(shown.kind, platform::dialogs::ScriptedDialogs::Kind::Message);
+  EXPECT_EQ(shown.icon, platform::dialogs::Icon::Error);
+  EXPECT_EQ(shown.text, "The file is incomplete: line 232 is cut off");
+  EXPECT_EQ(std::memcmp(&record, &before, sizeof before), 0);
+  EXPECT_EQ(+record.TorqueStock, 5);
+  EXPECT_EQ(SettingsLog(), QStringList{"File created"});
+  EXPECT_EQ(Editor().Main().tbNF_DATA_VERSION_PIC->text(), QStringLiteral("1.6.6b4"));
+  EXPECT_FALSE(form.pSettings->isHidden()) << "the panel stays open for another try";
+
+  dialogs_.AnswerFile(Path("customer.nfs").toStdString());
+  Editor().Main().btnNF_Load_File->click();
+  EXPECT_EQ(SettingsLog(), (QStringList{"File created", "File opened"}));
+  EXPECT_EQ(+record.TorqueStock, 321);
+  EXPECT_EQ(Editor().Main().tbNF_DATA_VERSION_PIC->text(), QStringLiteral("1.6.6b4"));
 }
 
 }  // namespace

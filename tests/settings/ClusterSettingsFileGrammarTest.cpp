@@ -63,9 +63,14 @@ void SetText(char* field, size_t size, const char* text) {
 const GrammarCase kGrammarCases[] = {
     {"WholeLine", "<SW_VER>7</SW_VER>\r\n", [](ClusterSettings& r) { r.SwVer = 7; }},
     {"FirstCharacterNotExamined", "XSW_VER>7</SW_VER>\r\n", [](ClusterSettings& r) { r.SwVer = 7; }},
-    {"BlankBeforeTheBracketIgnored", " <SW_VER>7</SW_VER>\r\n", Nothing},
+    // The files of the rows with ignored lines carry one line that applies, so that they are settings
+    // files (a file without any tag of its own is refused).
+    {"BlankBeforeTheBracketIgnored", " <SW_VER>7</SW_VER>\r\n<FIS_TYPE>2</FIS_TYPE>\r\n",
+     [](ClusterSettings& r) { r.FisType = 2; }},
     {"MissingClosingTag", "<SW_VER>7\r\n", [](ClusterSettings& r) { r.SwVer = 7; }},
-    {"TagsAreCaseSensitive", "<sw_ver>7</sw_ver>\r\n<Fis_Type>2</Fis_Type>\r\n", Nothing},
+    {"TagsAreCaseSensitive",
+     "<sw_ver>7</sw_ver>\r\n<Fis_Type>2</Fis_Type>\r\n<CAN_INF_MODE>1</CAN_INF_MODE>\r\n",
+     [](ClusterSettings& r) { r.CanInfMode = 1; }},
     {"NoRangeTestInAByte", "<FIS_TYPE>300</FIS_TYPE>\r\n<DESKTOP_QTY>200</DESKTOP_QTY>\r\n",
      [](ClusterSettings& r) {
        r.FisType = 44;
@@ -119,11 +124,12 @@ const GrammarCase kGrammarCases[] = {
     {"UnknownScreenSuffixIgnored",
      "<DESKTOP_3_PARAMETER_7>1</DESKTOP_3_PARAMETER_7>\r\n<DESKTOP_3_PARAMETER_1_TYPE_X>1<\r\n"
      "<DESKTOP_3_parameter_qty>1<\r\n<DESKTOP_3_PARAMETER_0>1<\r\n<DESKTOP_3_>1<\r\n<DESKTOP_3_COLOUR>abc<"
-     "\r\n",
-     Nothing},
+     "\r\n<SW_VER>7</SW_VER>\r\n",
+     [](ClusterSettings& r) { r.SwVer = 7; }},
     {"UnknownTagsIgnoredWhateverTheirValue",
-     "<NO_SUCH_TAG>abc</NO_SUCH_TAG>\r\n<REVO_MAP_0_PCV>abc</REVO_MAP_0_PCV>\r\n<>abc\r\nno tag at all\r\n",
-     Nothing},
+     "<NO_SUCH_TAG>abc</NO_SUCH_TAG>\r\n<REVO_MAP_0_PCV>abc</REVO_MAP_0_PCV>\r\n<>abc\r\nno tag at all\r\n"
+     "<FIS_TYPE>2</FIS_TYPE>\r\n",
+     [](ClusterSettings& r) { r.FisType = 2; }},
     {"TitleCutToTen", "<TITLE>KLMNOPQRSTUVWXY</TITLE>\r\n",
      [](ClusterSettings& r) { SetText(r.Title, sizeof r.Title, "KLMNOPQRST"); }},
     {"ShorterTitleZeroFillsTheField", "<TITLE>XY</TITLE>\r\n",
@@ -170,7 +176,15 @@ const GrammarCase kGrammarCases[] = {
        r.FisType = 2;
      }},
     {"ByteOrderMarkSkipped", "\xEF\xBB\xBF<SW_VER>9</SW_VER>\r\n", [](ClusterSettings& r) { r.SwVer = 9; }},
-    {"EmptyFile", "", Nothing},
+    {"LastLineWholeWithoutALineEnd", "<SW_VER>1</SW_VER>\r\n<FIS_TYPE>2</FIS_TYPE>",
+     [](ClusterSettings& r) {
+       r.SwVer = 1;
+       r.FisType = 2;
+     }},
+    {"WholeUnknownLastLineWithoutALineEnd", "<SW_VER>1</SW_VER>\r\n<NO_SUCH_TAG>x</NO_SUCH_TAG>",
+     [](ClusterSettings& r) { r.SwVer = 1; }},
+    {"CutLineAfterTheEmptyLineIsNeverRead", "<SW_VER>1</SW_VER>\r\n\r\n<FIS_TY",
+     [](ClusterSettings& r) { r.SwVer = 1; }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ClusterFileGrammar, ::testing::ValuesIn(kGrammarCases),

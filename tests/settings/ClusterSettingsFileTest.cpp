@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "SettingsFileFixtures.h"
 #include "settings/ClusterSettingsFile.h"
+#include "settings/LedBoxSettingsFile.h"
 
 namespace {
 
@@ -13,13 +15,22 @@ namespace file = settings::ClusterSettingsFile;
 using settings::SettingsFileReadResult;
 using settings_test::CountCrLf;
 using settings_test::Filled;
+using settings_test::HugeValueLine;
+using settings_test::RandomBytes;
 using settings_test::ReadFixture;
 using settings_test::SameBytes;
+using settings_test::Utf16File;
 
 ClusterSettings DefaultRecord() {
   ClusterSettings record;
   ResetClusterSettings(record);
   return record;
+}
+
+std::string ErasedLedBoxFile() {
+  LedBoxSettings record;
+  SetErasedBoxValues(record);
+  return settings::LedBoxSettingsFile::Write(record);
 }
 
 TEST(ClusterSettingsFile, DefaultRecordWritesTheGoldenFile) {
@@ -155,11 +166,14 @@ TEST(ClusterSettingsFile, WritesFlagsAndTheActiveScreenAsTheFileForm) {
 // file says, which must come out untouched although lines before the bad one were good.
 struct DamagedCase {
   const char* name;
-  std::string bytes;  // empty: the golden file with line lineNumber replaced by lineText
+  // None: the golden file, cut after cutAt bytes when that is not 0, else with line lineNumber
+  // replaced by lineText.
+  std::optional<std::string> bytes;
   int code;
   int lineNumber;
   std::string lineText;
   std::string message;
+  size_t cutAt = 0;
 };
 
 // Test output names the case, not its bytes.
@@ -180,7 +194,9 @@ class DamagedClusterFile : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedClusterFile, NamesTheLineAndLeavesTheRecordUntouched) {
   const DamagedCase& c = GetParam();
-  const std::string bytes = c.bytes.empty() ? GoldenWithLine(c.lineNumber, c.lineText) : c.bytes;
+  const std::string bytes = c.bytes       ? *c.bytes
+                            : c.cutAt > 0 ? ReadFixture("default.nfs").substr(0, c.cutAt)
+                                          : GoldenWithLine(c.lineNumber, c.lineText);
   ClusterSettings record = Filled<ClusterSettings>(0x3C);
   const ClusterSettings before = record;
   const SettingsFileReadResult result = file::Read(bytes, record);
@@ -219,14 +235,69 @@ const DamagedCase kDamagedCases[] = {
      "'?' is not a valid integer value"},
     {"ScreenTagWithoutUnderscore", "<DESKTOP_5>3</DESKTOP_5>\r\n", settings::SettingsFileBadScreenNumber, 1,
      "<DESKTOP_5>3</DESKTOP_5>", "'' is not a valid integer value"},
-    {"LastLineOfTheGoldenFile", "", settings::SettingsFileBadNumber, 454,
+    {"LastLineOfTheGoldenFile", std::nullopt, settings::SettingsFileBadNumber, 454,
      "<ECU_CENT_ELECT_TYPE>x</ECU_CENT_ELECT_TYPE>", "'x' is not a valid integer value"},
     {"LineNumbersAfterAByteOrderMarkWithLfEnds", "\xEF\xBB\xBF<SW_VER>1\n<NOTHING>\n<FIS_TYPE>\xE9\n",
      settings::SettingsFileBadNumber, 3, "<FIS_TYPE>\xE9", "'\xE9' is not a valid integer value"},
+    // The message quotes no more than the first 40 characters of a value.
+    {"HugeValueQuotedShort", "<SW_VER>5</SW_VER>\r\n" + HugeValueLine("TORQUE_STOCK", 1 << 20, '9') + "\r\n",
+     settings::SettingsFileBadNumber, 2, HugeValueLine("TORQUE_STOCK", 1 << 20, '9'),
+     "'" + std::string(40, '9') + "...' is not a valid integer value"},
+    {"ValueOf41CharactersQuotedShort", "<FIS_TYPE>" + std::string(41, 'x') + "</FIS_TYPE>\r\n",
+     settings::SettingsFileBadNumber, 1, "<FIS_TYPE>" + std::string(41, 'x') + "</FIS_TYPE>",
+     "'" + std::string(40, 'x') + "...' is not a valid integer value"},
+    // A file cut short: its last line has no line end and lacks its closing tag.
+    {"GoldenFileCutMidLine", std::nullopt, settings::SettingsFileIncomplete, 232, "<DESK",
+     "The file is incomplete: line 232 is cut off", 12000},
+    {"CutInTheMiddleOfAValue", "<DESKTOP_QTY>5</DESKTOP_QTY>\r\n<DESKTOP_2_PARAMETER_1>2",
+     settings::SettingsFileIncomplete, 2, "<DESKTOP_2_PARAMETER_1>2",
+     "The file is incomplete: line 2 is cut off"},
+    {"CutInTheClosingTag", "<SW_VER>5</SW_VER>\r\n<FIS_TYPE>2</FIS_TYP", settings::SettingsFileIncomplete, 2,
+     "<FIS_TYPE>2</FIS_TYP", "The file is incomplete: line 2 is cut off"},
+    {"CutBeforeTheClosingBracket", "<SW_VER>5</SW_VER>\r\n<FIS_TYPE>2</FIS_TYPE",
+     settings::SettingsFileIncomplete, 2, "<FIS_TYPE>2</FIS_TYPE",
+     "The file is incomplete: line 2 is cut off"},
+    {"CutValueThatWouldNotConvert", "<SW_VER>5</SW_VER>\r\n<FIS_TYPE>a", settings::SettingsFileIncomplete, 2,
+     "<FIS_TYPE>a", "The file is incomplete: line 2 is cut off"},
+    {"CutInAnUnknownLine", "<SW_VER>5</SW_VER>\r\n<NO_SUCH_TAG>1", settings::SettingsFileIncomplete, 2,
+     "<NO_SUCH_TAG>1", "The file is incomplete: line 2 is cut off"},
+    // Nothing in the file is a line of this kind of file.
+    {"EmptyFile", "", settings::SettingsFileNotASettingsFile, 0, "",
+     "The file is not a Nivex FIS settings file"},
+    {"RandomBytes", RandomBytes(64 * 1024, 7), settings::SettingsFileNotASettingsFile, 0, "",
+     "The file is not a Nivex FIS settings file"},
+    {"Utf16File", Utf16File(file::Write(DefaultRecord())), settings::SettingsFileNotASettingsFile, 0, "",
+     "The file is not a Nivex FIS settings file"},
+    {"LedBoxFile", ErasedLedBoxFile(), settings::SettingsFileNotASettingsFile, 0, "",
+     "The file is not a Nivex FIS settings file"},
+    {"OnlyUnknownTags", "<NO_SUCH_TAG>1</NO_SUCH_TAG>\r\n<DESKTOP_3_COLOUR>1</DESKTOP_3_COLOUR>\r\n",
+     settings::SettingsFileNotASettingsFile, 0, "", "The file is not a Nivex FIS settings file"},
+    {"OnlyAByteOrderMark", "\xEF\xBB\xBF", settings::SettingsFileNotASettingsFile, 0, "",
+     "The file is not a Nivex FIS settings file"},
+    {"EmptyFirstLine", "\r\n<SW_VER>5</SW_VER>\r\n", settings::SettingsFileNotASettingsFile, 0, "",
+     "The file is not a Nivex FIS settings file"},
+    {"CutFileOfAnotherKind", "<CAN_VELOCIDAD>500</CAN_VELOCIDAD>\r\n<CAN1_R",
+     settings::SettingsFileNotASettingsFile, 0, "", "The file is not a Nivex FIS settings file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedClusterFile, ::testing::ValuesIn(kDamagedCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The golden file cut where a line ends, with or without that line's CR LF: the whole lines it has
+// load, and the fields of the lines it lacks keep their values.
+TEST(ClusterSettingsFile, AFileOfFewerWholeLinesLoadsWhatItHas) {
+  const std::string golden = ReadFixture("default.nfs");
+  const size_t lineEnd = golden.rfind("\r\n", 12000);
+  for (const std::string& bytes : {golden.substr(0, lineEnd + 2), golden.substr(0, lineEnd)}) {
+    ClusterSettings record = Filled<ClusterSettings>(0x3C);
+    ASSERT_EQ(file::Read(bytes, record).Code, settings::SettingsFileLoaded);
+    EXPECT_EQ(+record.SwVer, 1664u);
+    EXPECT_EQ(record.DesktopQty, 5);
+    EXPECT_EQ(+record.Desktop[0].Parameter[1], 22);
+    EXPECT_EQ(record.Desktop[29].ParameterQty, 0x3C) << "screen 29's lines come after the cut";
+    EXPECT_EQ(record.Ecu[1].Protocol, 0x3C);
+  }
+}
 
 TEST(ClusterSettingsFile, ABadLineAfterTheFirstEmptyLineIsNeverRead) {
   ClusterSettings record = DefaultRecord();

@@ -51,9 +51,13 @@ TEST(ComfortPanelRules, MultiplierAndOffset) {
 }
 
 TEST(ComfortPanelRules, HexTexts) {
-  EXPECT_EQ(MirrorValueText(static_cast<int8_t>(0x80)), "FFFFFF80");
-  EXPECT_EQ(MirrorValueText(-1), "FFFFFFFF");
+  // A position's value is a byte: two digits at most, whatever its sign as a signed byte.
+  EXPECT_EQ(MirrorValueText(static_cast<int8_t>(0x80)), "80");
+  EXPECT_EQ(MirrorValueText(-1), "FF");
   EXPECT_EQ(MirrorValueText(0x12), "12");
+  EXPECT_EQ(MirrorValueText(0x7F), "7F");
+  EXPECT_EQ(MirrorValueText(5), "5");
+  EXPECT_EQ(MirrorValueText(0), "0");
   EXPECT_EQ(MirrorTimeText(-2), "FFFFFFFE");
   EXPECT_EQ(MirrorTimeText(0), "0");
   EXPECT_EQ(ParseHexByte("FFFFFF80"), 0x80);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SettingsFileFixtures.h"
+#include "settings/ClusterSettingsFile.h"
 #include "settings/LedBoxSettingsFile.h"
 
 namespace {
@@ -13,13 +14,26 @@ namespace file = settings::LedBoxSettingsFile;
 using settings::SettingsFileReadResult;
 using settings_test::CountCrLf;
 using settings_test::Filled;
+using settings_test::HugeValueLine;
+using settings_test::RandomBytes;
 using settings_test::ReadFixture;
 using settings_test::SameBytes;
+using settings_test::Utf16File;
 
 LedBoxSettings Erased() {
   LedBoxSettings record;
   SetErasedBoxValues(record);
   return record;
+}
+
+std::string ErasedBoxFile() {
+  return file::Write(Erased());
+}
+
+std::string DefaultClusterFile() {
+  ClusterSettings record;
+  ResetClusterSettings(record);
+  return settings::ClusterSettingsFile::Write(record);
 }
 
 TEST(LedBoxSettingsFile, ErasedBoxValuesWriteTheGoldenFile) {
@@ -90,8 +104,6 @@ TEST_P(LedFileGrammar, AppliesExactlyTheExpectedChange) {
   EXPECT_TRUE(SameBytes(record, expected));
 }
 
-void Nothing(LedBoxSettings&) {}
-
 const LedGrammarCase kLedGrammarCases[] = {
     {"SwitchStoresOne",
      "<CAN2_ACTIVO>7</CAN2_ACTIVO>\r\n<CAN1_RT>-3</CAN1_RT>\r\n<CAN3_ACTIVO>0</CAN3_ACTIVO>\r\n",
@@ -118,7 +130,8 @@ const LedGrammarCase kLedGrammarCases[] = {
        r.TiraLed[4].NumLeds = 3000000000u;
        r.CanVelocidad = 0xFFFFFFFFu;
      }},
-    {"StripSixCountHasNoLine", "<TIRA_LED_6_NUM_LEDS>12</TIRA_LED_6_NUM_LEDS>\r\n", Nothing},
+    {"StripSixCountHasNoLine", "<TIRA_LED_6_NUM_LEDS>12</TIRA_LED_6_NUM_LEDS>\r\n<CAN1_RT>1</CAN1_RT>\r\n",
+     [](LedBoxSettings& r) { r.Can1Rt = 1; }},
     {"TagsExactFirstCharacterNotExamined",
      "xCAN_VELOCIDAD>100</CAN_VELOCIDAD>\r\n<can1_rt>1</can1_rt>\r\n <CAN2_ACTIVO>0</CAN2_ACTIVO>\r\n",
      [](LedBoxSettings& r) { r.CanVelocidad = 100; }},
@@ -138,6 +151,11 @@ const LedGrammarCase kLedGrammarCases[] = {
        r.CanVelocidad = 100;
        r.Can1Rt = 1;
      }},
+    {"LastLineWholeWithoutALineEnd", "<CAN_VELOCIDAD>100</CAN_VELOCIDAD>\r\n<CAN1_RT>1</CAN1_RT>",
+     [](LedBoxSettings& r) {
+       r.CanVelocidad = 100;
+       r.Can1Rt = 1;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LedFileGrammar, ::testing::ValuesIn(kLedGrammarCases),
@@ -149,6 +167,7 @@ struct DamagedLedCase {
   int lineNumber;
   std::string lineText;
   std::string message;
+  int code = settings::SettingsFileBadNumber;
 };
 
 // Test output names the case, not its bytes.
@@ -163,7 +182,7 @@ TEST_P(DamagedLedFile, NamesTheLineAndLeavesTheRecordUntouched) {
   LedBoxSettings record = Filled<LedBoxSettings>(0x3C);
   const LedBoxSettings before = record;
   const SettingsFileReadResult result = file::Read(c.bytes, record);
-  EXPECT_EQ(result.Code, settings::SettingsFileBadNumber);
+  EXPECT_EQ(result.Code, c.code);
   EXPECT_EQ(result.LineNumber, c.lineNumber);
   EXPECT_EQ(result.LineText, c.lineText);
   EXPECT_EQ(result.Message, c.message);
@@ -183,6 +202,31 @@ const DamagedLedCase kDamagedLedCases[] = {
      "<CAN2_ACTIVO>2147483648</CAN2_ACTIVO>", "'2147483648' is not a valid integer value"},
     {"EmptyValue", "<CAN_VELOCIDAD>500</CAN_VELOCIDAD>\n<CAN3_ACTIVO></CAN3_ACTIVO>\n", 2,
      "<CAN3_ACTIVO></CAN3_ACTIVO>", "'' is not a valid integer value"},
+    // The message quotes no more than the first 40 characters of a value.
+    {"HugeValueQuotedShort", HugeValueLine("TIRA_LED_1_CAN_ID", 1 << 20, '7') + "\r\n", 1,
+     HugeValueLine("TIRA_LED_1_CAN_ID", 1 << 20, '7'),
+     "'" + std::string(40, '7') + "...' is not a valid integer value"},
+    // A file cut short: its last line has no line end and lacks its closing tag.
+    {"ErasedBoxFileCutMidLine", ErasedBoxFile().substr(0, 300), 9, "<TIRA_LED_4_ACTIVA>1</TIRA",
+     "The file is incomplete: line 9 is cut off", settings::SettingsFileIncomplete},
+    {"CutInTheMiddleOfAValue", "<CAN1_RT>1</CAN1_RT>\r\n<TIRA_LED_2_NUM_LEDS>15", 2,
+     "<TIRA_LED_2_NUM_LEDS>15", "The file is incomplete: line 2 is cut off",
+     settings::SettingsFileIncomplete},
+    {"CutInTheTag", "<CAN1_RT>1</CAN1_RT>\r\n<TIRA_LED_2_NU", 2, "<TIRA_LED_2_NU",
+     "The file is incomplete: line 2 is cut off", settings::SettingsFileIncomplete},
+    // Nothing in the file is a line of this kind of file.
+    {"EmptyFile", "", 0, "", "The file is not a Quib Lumoraine config file",
+     settings::SettingsFileNotASettingsFile},
+    {"RandomBytes", RandomBytes(64 * 1024, 11), 0, "", "The file is not a Quib Lumoraine config file",
+     settings::SettingsFileNotASettingsFile},
+    {"Utf16File", Utf16File(ErasedBoxFile()), 0, "", "The file is not a Quib Lumoraine config file",
+     settings::SettingsFileNotASettingsFile},
+    {"ClusterFile", DefaultClusterFile(), 0, "", "The file is not a Quib Lumoraine config file",
+     settings::SettingsFileNotASettingsFile},
+    {"OnlyStripSixCount", "<TIRA_LED_6_NUM_LEDS>12</TIRA_LED_6_NUM_LEDS>\r\n", 0, "",
+     "The file is not a Quib Lumoraine config file", settings::SettingsFileNotASettingsFile},
+    {"CutFileOfAnotherKind", "<SW_VER>1664</SW_VER>\r\n<FIS_TY", 0, "",
+     "The file is not a Quib Lumoraine config file", settings::SettingsFileNotASettingsFile},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedLedFile, ::testing::ValuesIn(kDamagedLedCases),

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 // Helpers shared by the settings-file tests: fixture files and byte-wise record comparison.
@@ -44,6 +45,29 @@ inline int CountCrLf(const std::string& bytes) {
   int lines = 0;
   for (size_t i = 0; i + 1 < bytes.size(); ++i) lines += bytes[i] == '\r' && bytes[i + 1] == '\n';
   return lines;
+}
+
+// size bytes of a fixed pseudo-random sequence.
+inline std::string RandomBytes(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& b : bytes) b = static_cast<char>(random());
+  return bytes;
+}
+
+// The text as a UTF-16 file (little-endian, with its byte-order mark), as an editor may save it.
+inline std::string Utf16File(const std::string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : text) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+// A line whose value is count repetitions of digit: far beyond what converts.
+inline std::string HugeValueLine(const std::string& tag, size_t count, char digit) {
+  return "<" + tag + ">" + std::string(count, digit) + "</" + tag + ">";
 }
 
 }  // namespace settings_test

@@ -81,4 +81,13 @@ TEST(SettingsNumber, MessageQuotesTheTextUnchanged) {
   EXPECT_EQ(settings::InvalidIntegerMessage(""), "'' is not a valid integer value");
 }
 
+// A long text is quoted by its first 40 characters and an ellipsis, however long it is.
+TEST(SettingsNumber, MessageQuotesAtMostFortyCharacters) {
+  const std::string forty(40, '8');
+  EXPECT_EQ(settings::InvalidIntegerMessage(forty), "'" + forty + "' is not a valid integer value");
+  EXPECT_EQ(settings::InvalidIntegerMessage(forty + "9"), "'" + forty + "...' is not a valid integer value");
+  EXPECT_EQ(settings::InvalidIntegerMessage(forty + std::string(50 << 20, 'x')),
+            "'" + forty + "...' is not a valid integer value");
+}
+
 }  // namespace

@@ -96,6 +96,57 @@ TEST(TaggedLineReader, KeepsNulAndEightBitBytes) {
   EXPECT_EQ(Lines(bytes), (L{std::string("<T>\0\x80\xFF", 6)}));
 }
 
+// Only a last line without a line end can break off, and only when its closing tag is missing.
+struct CutCase {
+  const char* name;
+  std::string bytes;  // the last line read is the one judged
+  bool hasLineEnd;
+  bool cutOff;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CutOffLastLine : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutOffLastLine, IsJudgedByItsLineEndAndClosingTag) {
+  const CutCase& c = GetParam();
+  TaggedLineReader reader(c.bytes);
+  TaggedLine line;
+  TaggedLine last;
+  while (reader.Next(line)) last = line;
+  EXPECT_EQ(last.HasLineEnd, c.hasLineEnd);
+  EXPECT_EQ(settings::IsCutOff(last), c.cutOff);
+}
+
+const CutCase kCutCases[] = {
+    {"WholeWithCrLf", "<A>1</A>\r\n<B>2</B>\r\n", true, false},
+    {"WholeWithoutLineEnd", "<A>1</A>\r\n<B>2</B>", false, false},
+    {"WithoutClosingTagButEnded", "<A>1</A>\r\n<B>2\n", true, false},
+    {"EndedByALoneCr", "<A>1</A>\r\n<B>2\r", true, false},
+    {"CutInTheValue", "<A>1</A>\r\n<B>2", false, true},
+    {"CutAfterTheOpeningTag", "<A>1</A>\r\n<B>", false, true},
+    {"CutInTheClosingTag", "<A>1</A>\r\n<BC>2</B", false, true},
+    {"CutBeforeTheLastBracket", "<A>1</A>\r\n<BC>2</BC", false, true},
+    {"ClosingTagOfAnotherTag", "<A>1</A>\r\n<BC>2</B>", false, true},
+    {"CutInTheTag", "<A>1</A>\r\n<B", false, true},
+    {"CutAfterTheFirstCharacter", "<A>1</A>\r\n<", false, true},
+    {"OnlyLineCut", "<SW_VER>16", false, true},
+    {"ValueWithBlanksWhole", "<T> a b </T>", false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CutOffLastLine, ::testing::ValuesIn(kCutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TaggedLineReader, OnlyTheLastLineLacksALineEnd) {
+  TaggedLineReader reader("<A>1\r\n<B>2\n<C>3\r<D>4");
+  TaggedLine line;
+  std::vector<bool> ends;
+  while (reader.Next(line)) ends.push_back(line.HasLineEnd);
+  EXPECT_EQ(ends, (std::vector<bool>{true, true, true, false}));
+}
+
 TEST(TaggedLineWriter, WritesTheLineForm) {
   TaggedLineWriter out;
   out.Number("SW_VER", 1664);

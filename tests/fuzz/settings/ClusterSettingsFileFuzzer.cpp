@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the cluster settings-file reader over a default record with marked fields
-// the file does not carry. Traps when a failed read changed the record, when a failure does not name a
-// line of the input, when a field the file does not carry changed, or when the loaded record does not
+// the file does not carry. Traps when a failed read changed the record, when a refusal is not well formed
+// (RefusalCheck.h), when a field the file does not carry changed, or when the loaded record does not
 // write a file that reads back whole and writes the same bytes again.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "settings/ClusterSettingsFile.h"
+#include "tests/fuzz/settings/RefusalCheck.h"
 
 namespace file = settings::ClusterSettingsFile;
 
@@ -27,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const settings::SettingsFileReadResult result = file::Read(bytes, record);
   if (result.Code != settings::SettingsFileLoaded) {
     if (std::memcmp(&record, &base, sizeof record) != 0) __builtin_trap();
-    if (result.LineNumber < 1 || bytes.find(result.LineText) == std::string_view::npos) __builtin_trap();
-    if (!result.Message.ends_with("' is not a valid integer value")) __builtin_trap();
+    if (!settings_fuzz::IsWellFormedRefusal(result, bytes, file::KindName)) __builtin_trap();
     return 0;  // the record is the base, nothing more to check
   }
   // Fields the file does not carry keep the base's values.

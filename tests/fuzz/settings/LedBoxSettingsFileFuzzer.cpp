@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the LED-box settings-file reader. Traps when a failed read changed the
-// record, when a failure does not name a line of the input, when a field the file does not carry
+// record, when a refusal is not well formed (RefusalCheck.h), when a field the file does not carry
 // changed, or when the loaded record does not write a file that reads back to the same record.
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "settings/LedBoxSettingsFile.h"
+#include "tests/fuzz/settings/RefusalCheck.h"
 
 namespace file = settings::LedBoxSettingsFile;
 
@@ -23,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const settings::SettingsFileReadResult result = file::Read(bytes, record);
   if (result.Code != settings::SettingsFileLoaded) {
     if (std::memcmp(&record, &base, sizeof record) != 0) __builtin_trap();
-    if (result.LineNumber < 1 || bytes.find(result.LineText) == std::string_view::npos) __builtin_trap();
-    if (!result.Message.ends_with("' is not a valid integer value")) __builtin_trap();
+    if (!settings_fuzz::IsWellFormedRefusal(result, bytes, file::KindName)) __builtin_trap();
     return 0;  // the record is the base, nothing more to check
   }
   // Fields the file does not carry keep the base's values.

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSpinBox>
+#include <ostream>
 
 #include "tests/settings/panels/EditorFixture.h"
 
@@ -76,7 +77,7 @@ TEST_F(ComfortPanelTest, MirrorPositionsInHexadecimal) {
   rec.MirrorsPosSw = 1;
   rec.MirrorsMode = 2;
   OpenComfort(rec);
-  EXPECT_EQ(K().tbNF_ESPEJOS_POSICIONES_VALOR[0]->text(), "FFFFFF80");  // not cut by the 2-digit limit
+  EXPECT_EQ(K().tbNF_ESPEJOS_POSICIONES_VALOR[0]->text(), "80");  // the byte, as in its 2-digit edit
   EXPECT_EQ(K().tbNF_ESPEJOS_POSICIONES_TIME[1]->text(), "80000001");
   EXPECT_EQ(K().tbNF_ESPEJOS_POS_SWITCH_R_MEM->text(), "1");
   EXPECT_TRUE(K().cbNF_ESPEJOS_MODO->isEnabled());  // the position is present
@@ -125,6 +126,64 @@ TEST_F(ComfortPanelTest, HexEditsTakeHexDigitsOnly) {
   EXPECT_EQ(+Record().MirrorsPosition[3].Time, 0xFF);
   EXPECT_EQ(Record().ClimatronicOpsEmulationTime, 0);
   EXPECT_EQ(host_.closed.back(), SettingsOverlay::Comfort);
+}
+
+// The mirror offset the record holds (magnitude and sign) is shown by the spin (-10..10) and stored
+// back unchanged when the panel closes; an offset the spin cannot show comes back as its nearest bound.
+struct OffsetCase {
+  const char* Name;
+  uint8_t Magnitude;
+  uint8_t Negative;
+  int Shown;
+  uint8_t MagnitudeAfterClose;
+  uint8_t NegativeAfterClose;
+};
+
+// Test output names the case, not its bytes.
+void PrintTo(const OffsetCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class MirrorOffsetTest : public ComfortPanelTest, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(MirrorOffsetTest, TheSpinShowsTheRecordsOffsetAndTheCloseKeepsIt) {
+  const OffsetCase& c = GetParam();
+  ClusterSettings rec = Defaults();
+  rec.MirrorsOffset = c.Magnitude;
+  rec.MirrorsOffsetNegative = c.Negative;
+  OpenComfort(rec);
+  EXPECT_EQ(K().CSpinNF_ESPEJOS_OFFSET->value(), c.Shown);
+  host_.ClickClose(SettingsOverlay::Comfort);
+  EXPECT_EQ(Record().MirrorsOffset, c.MagnitudeAfterClose);
+  EXPECT_EQ(Record().MirrorsOffsetNegative, c.NegativeAfterClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, MirrorOffsetTest,
+    ::testing::Values(OffsetCase{"MinusTen", 10, 1, -10, 10, 1}, OffsetCase{"MinusNine", 9, 1, -9, 9, 1},
+                      OffsetCase{"MinusThree", 3, 1, -3, 3, 1}, OffsetCase{"Zero", 0, 0, 0, 0, 0},
+                      OffsetCase{"NegativeZeroIsZero", 0, 1, 0, 0, 0}, OffsetCase{"Nine", 9, 0, 9, 9, 0},
+                      OffsetCase{"Ten", 10, 0, 10, 10, 0}, OffsetCase{"BeyondTenShowsTen", 11, 0, 10, 10, 0},
+                      OffsetCase{"BeyondMinusTenShowsMinusTen", 11, 1, -10, 10, 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Two hexadecimal digits typed into a value edit show as the same two digits when the panel is opened
+// again, and another close stores the same byte.
+TEST_F(ComfortPanelTest, AValueTypedAsTwoDigitsReadsBackAsTwoDigits) {
+  OpenComfort(Defaults());
+  for (int k = 0; k < 4; ++k) {
+    QLineEdit* value = K().tbNF_ESPEJOS_POSICIONES_VALOR[k];
+    Focus(value);
+    value->selectAll();
+    QTest::keyClicks(value, k % 2 ? "80" : "FF");
+  }
+  host_.ClickClose(SettingsOverlay::Comfort);
+  Main().btnNF_Comfort->click();
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(K().tbNF_ESPEJOS_POSICIONES_VALOR[k]->text(), k % 2 ? "80" : "FF") << k;
+  host_.ClickClose(SettingsOverlay::Comfort);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(Record().MirrorsPosition[k].Val, static_cast<int8_t>(k % 2 ? 0x80 : 0xFF)) << k;
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // and its Send, gated to a present LED box and going through the editor's common send.
 #include <QCheckBox>
 #include <QPushButton>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "settings/panels/LedBoxPanel.h"
 #include "tests/settings/panels/BoxFixture.h"
@@ -98,6 +102,79 @@ TEST_F(LedBoxPanelTest, EachControlWritesItsFieldAndThePanelShowsTheRecordAgain)
   EXPECT_EQ(+Led().TiraLed[2].NumLeds, 150u);
   EXPECT_EQ(led_->QT02_OUT_NUM_LEDS[2]->text(), "150");
 }
+
+// Each check box shows its own field and a click on it writes that field and no other: the record
+// after the click is the erased box's with only that field turned over, and the panel shows the same.
+struct CheckBoxCase {
+  const char* Name;
+  QCheckBox* (*Box)(LedBoxPanel&);
+  void (*TurnOver)(LedBoxSettings&);  // the field the box stands for, from the erased box's value
+};
+
+// Test output names the case, not its bytes.
+void PrintTo(const CheckBoxCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class LedCheckBoxTest : public LedBoxPanelTest, public ::testing::WithParamInterface<CheckBoxCase> {
+ protected:
+  // The tick of every check box, in the table's order.
+  std::vector<bool> Ticks();
+};
+
+const CheckBoxCase kCheckBoxes[] = {
+    {"Can1Rt", [](LedBoxPanel& p) { return p.QT02_ENABLE_RT; }, [](LedBoxSettings& r) { r.Can1Rt = 1; }},
+    {"Can2", [](LedBoxPanel& p) { return p.QT02_ENABLE_CAN[0]; },
+     [](LedBoxSettings& r) { r.Can2Activo = 0; }},
+    {"Can3", [](LedBoxPanel& p) { return p.QT02_ENABLE_CAN[1]; },
+     [](LedBoxSettings& r) { r.Can3Activo = 0; }},
+    {"Can4", [](LedBoxPanel& p) { return p.QT02_ENABLE_CAN[2]; },
+     [](LedBoxSettings& r) { r.Can4Activo = 0; }},
+    {"Out1", [](LedBoxPanel& p) { return p.QT02_ENABLE_OUT[0]; },
+     [](LedBoxSettings& r) { r.TiraLed[0].Activa = 0; }},
+    {"Out2", [](LedBoxPanel& p) { return p.QT02_ENABLE_OUT[1]; },
+     [](LedBoxSettings& r) { r.TiraLed[1].Activa = 0; }},
+    {"Out3", [](LedBoxPanel& p) { return p.QT02_ENABLE_OUT[2]; },
+     [](LedBoxSettings& r) { r.TiraLed[2].Activa = 0; }},
+    {"Out4", [](LedBoxPanel& p) { return p.QT02_ENABLE_OUT[3]; },
+     [](LedBoxSettings& r) { r.TiraLed[3].Activa = 0; }},
+    {"Out5", [](LedBoxPanel& p) { return p.QT02_ENABLE_OUT[4]; },
+     [](LedBoxSettings& r) { r.TiraLed[4].Activa = 0; }},
+    {"Out6", [](LedBoxPanel& p) { return p.QT02_ENABLE_OUT[5]; },
+     [](LedBoxSettings& r) { r.TiraLed[5].Activa = 0; }},
+};
+
+std::vector<bool> LedCheckBoxTest::Ticks() {
+  std::vector<bool> ticks;
+  for (const CheckBoxCase& c : kCheckBoxes) ticks.push_back(c.Box(*led_)->isChecked());
+  return ticks;
+}
+
+TEST_P(LedCheckBoxTest, ShowsAndWritesItsOwnFieldOnly) {
+  const CheckBoxCase& c = GetParam();
+  LedBoxSettings turned = ErasedBox();
+  c.TurnOver(turned);
+  Led() = ErasedBox();
+  Show();
+  const std::vector<bool> erasedTicks = Ticks();
+
+  c.Box(*led_)->click();
+  EXPECT_EQ(std::memcmp(&Led(), &turned, sizeof turned), 0) << "the click wrote another field";
+  std::vector<bool> expectedTicks = erasedTicks;
+  size_t own = 0;
+  while (std::string(kCheckBoxes[own].Name) != c.Name) ++own;
+  expectedTicks[own] = !expectedTicks[own];
+  EXPECT_EQ(Ticks(), expectedTicks);
+
+  // The other way: the record with only this field turned over shows only this box turned over.
+  Led() = turned;
+  host_.CloseOverlay(SettingsOverlay::LedBox);
+  Show();
+  EXPECT_EQ(Ticks(), expectedTicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, LedCheckBoxTest, ::testing::ValuesIn(kCheckBoxes),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(LedBoxPanelTest, TheKeyFiltersRefuseOtherCharactersWithOneMessageEach) {
   Led() = ErasedBox();

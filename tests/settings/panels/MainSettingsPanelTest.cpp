@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QStyle>
 #include <QTest>
 #include <algorithm>
 #include <vector>
@@ -6,6 +8,8 @@
 #include "catalogues/ParameterNames.h"
 #include "settings/EcuUnitRules.h"
 #include "settings/MainPanelRules.h"
+#include "settings/panels/ControlText.h"
+#include "settings/panels/EditableList.h"
 #include "tests/settings/panels/EditorFixture.h"
 
 namespace {
@@ -55,6 +59,46 @@ TEST_F(MainPanelTest, ListsAtStartHoldTheCataloguesSortedWithoutSelection) {
   for (const MainSettingsPanel::Unit& unit : Main().Units)
     EXPECT_EQ(unit.Caption->text(), "Spare part number");
   EXPECT_EQ(Main().UnitOf(EcuUnit::Engine).Caption->objectName(), "lbl_NF_ECU_ENGINE_SPARE_PART");
+}
+
+// Opened, each control-unit list is as wide as its widest item: no item is elided, although the
+// data-sheet names are wider than their box ("EV_ECM00CN...N Ver. 006" could not be told apart).
+TEST_F(MainPanelTest, EveryControlUnitListOpensAsWideAsItsWidestItem) {
+  const struct {
+    QComboBox* List;
+    bool WiderThanTheBox;
+  } lists[] = {{U(EcuUnit::Engine).Uds, true},
+               {U(EcuUnit::AutoTrans).Uds, true},
+               {U(EcuUnit::Engine).Tp, false},
+               {U(EcuUnit::AutoTrans).Tp, false},
+               {U(EcuUnit::CentElect).Tp, false}};
+  editor_->btEditSettingsClick();
+  for (const auto& l : lists) {
+    SCOPED_TRACE(Text(l.List->objectName()));
+    SetOffered(l.List, true);
+    l.List->showPopup();
+    QAbstractItemView* view = l.List->view();
+    ASSERT_TRUE(view->isVisible());
+    // The room an item's text has: the viewport less the delegate's text margins on both sides.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int room = view->viewport()->width() - 2 * margin;
+    const QFontMetrics metrics(view->font());
+    int widest = 0;
+    for (int i = 0; i < l.List->count(); ++i)
+      widest = std::max(widest, metrics.horizontalAdvance(l.List->itemText(i)));
+    EXPECT_GE(room, widest);
+    if (l.WiderThanTheBox) {
+      EXPECT_GT(view->width(), l.List->width());
+    }
+    l.List->hidePopup();
+  }
+  // A list filled anew is measured anew when it opens.
+  QComboBox* list = U(EcuUnit::Engine).Uds;
+  const QString longer = QString(60, QLatin1Char('W'));
+  SetListItems(list, QStringList{QStringLiteral("A"), longer});
+  list->showPopup();
+  EXPECT_GE(list->view()->viewport()->width(), QFontMetrics(list->view()->font()).horizontalAdvance(longer));
+  list->hidePopup();
 }
 
 TEST_F(MainPanelTest, NoBoxOpensOnTheDefaultsWithoutSendAndWithoutLog) {

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QSpinBox>
+#include <ostream>
 
 #include "tests/settings/panels/EditorFixture.h"
 
@@ -156,5 +157,39 @@ TEST_F(ParametersPanelTest, ScreenCountFromTheSpin) {
   EXPECT_EQ(host_.shown.back(), SettingsOverlay::Settings);
   EXPECT_EQ(host_.closed.back(), SettingsOverlay::Parameters);
 }
+
+// The screen count the record holds is shown by the spin (1..30) and stored back unchanged when the
+// panel closes; counts the spin cannot show come back as its nearest bound.
+struct ScreenCountCase {
+  const char* Name;
+  uint8_t Stored;
+  int Shown;
+  uint8_t AfterClose;
+};
+
+// Test output names the case, not its bytes.
+void PrintTo(const ScreenCountCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class ScreenCountTest : public ParametersPanelTest, public ::testing::WithParamInterface<ScreenCountCase> {};
+
+TEST_P(ScreenCountTest, TheSpinShowsTheRecordsCountAndTheCloseKeepsIt) {
+  const ScreenCountCase& c = GetParam();
+  OpenParameters(0);
+  Record().DesktopQty = c.Stored;
+  P().Sync(false);
+  EXPECT_EQ(P().CSpinNF_NUM_ESCRITORIOS->value(), c.Shown);
+  host_.ClickClose(SettingsOverlay::Parameters);
+  EXPECT_EQ(Record().DesktopQty, c.AfterClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ScreenCountTest,
+                         ::testing::Values(ScreenCountCase{"One", 1, 1, 1}, ScreenCountCase{"Five", 5, 5, 5},
+                                           ScreenCountCase{"TwentyNine", 29, 29, 29},
+                                           ScreenCountCase{"Thirty", 30, 30, 30},
+                                           ScreenCountCase{"ZeroShowsTheLeast", 0, 1, 1},
+                                           ScreenCountCase{"AboveThirtyShowsTheMost", 200, 30, 30}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

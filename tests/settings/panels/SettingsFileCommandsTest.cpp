@@ -3,6 +3,7 @@
 // LogSettings, a save that fails (a failing writer, a full disk) leaving the old file whole, and a load
 // that fails leaving the record whole.
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -35,6 +36,8 @@ struct FileKind {
   void (*Scramble)(NivexClient::stDeviceInfo&);
   // A file of this kind whose fourth line does not convert.
   const char* Damaged;
+  // How a refusal names the kind.
+  const char* KindName;
 };
 
 const FileKind kCluster{
@@ -48,7 +51,8 @@ const FileKind kCluster{
     },
     [](NivexClient::stDeviceInfo& d) { std::memset(&d.ClusterSettings, 0x5A, sizeof d.ClusterSettings); },
     "<SW_VER>1</SW_VER>\r\n<FIS_TYPE>3</FIS_TYPE>\r\n<TITLE>ABC</TITLE>\r\n<CAN_INF_MODE>x\xE9</"
-    "CAN_INF_MODE>\r\n"};
+    "CAN_INF_MODE>\r\n",
+    "Nivex FIS settings"};
 const FileKind kLedBox{
     "LedBox",
     "Quib Lumoraine Config File (*.qlc)|*.qlc",
@@ -58,7 +62,8 @@ const FileKind kLedBox{
     [](const NivexClient::stDeviceInfo& d) { return settings::LedBoxSettingsFile::Write(d.LedBoxSettings); },
     [](NivexClient::stDeviceInfo& d) { std::memset(&d.LedBoxSettings, 0x5A, sizeof d.LedBoxSettings); },
     "<CAN_VELOCIDAD>100</CAN_VELOCIDAD>\r\n<CAN1_RT>1</CAN1_RT>\r\n<CAN2_ACTIVO>0</CAN2_ACTIVO>\r\n"
-    "<TIRA_LED_1_CAN_ID>x\xE9</TIRA_LED_1_CAN_ID>\r\n"};
+    "<TIRA_LED_1_CAN_ID>x\xE9</TIRA_LED_1_CAN_ID>\r\n",
+    "Quib Lumoraine config"};
 
 class FileCommandsTest : public EditorTest {
  protected:
@@ -231,6 +236,41 @@ TEST_P(FileKindTest, ADamagedFileLeavesTheRecordAsItWas) {
   host_.dialogs.AnswerFile(File("missing"));
   Load(kind);
   EXPECT_EQ(LogLines(), QStringList{"Error opening file"});
+}
+
+// A saved file cut short (as a copy broken off leaves it) and a file that is no settings file: each
+// is refused with its reason in the error box, the record untouched, no "File opened", no refresh.
+TEST_P(FileKindTest, ACutOrForeignFileIsRefusedWithItsReason) {
+  const FileKind& kind = *GetParam();
+  host_.dialogs.AnswerFile(File("whole"));
+  Save(kind);
+  const std::string whole = ReadFileBytes(File(std::string("whole") + kind.Extension));
+  const size_t cut = whole.size() / 2;
+  ASSERT_NE(whole[cut - 1], '\n') << "the cut falls inside a line";
+  const int lineNumber = 1 + static_cast<int>(std::count(whole.begin(), whole.begin() + cut, '\n'));
+  WriteFileBytes(File("cut"), whole.substr(0, cut));
+  WriteFileBytes(File("empty"), "");
+  const struct {
+    const char* File;
+    std::string Message;
+  } refused[] = {
+      {"cut", "The file is incomplete: line " + std::to_string(lineNumber) + " is cut off"},
+      {"empty", std::string("The file is not a ") + kind.KindName + " file"},
+  };
+  kind.Scramble(device_);
+  const NivexClient::stDeviceInfo before = device_;
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.File);
+    host_.dialogs.AnswerFile(File(r.File));
+    Load(kind);
+    EXPECT_EQ(LastAsked().kind, ScriptedDialogs::Kind::Message);
+    EXPECT_EQ(LastAsked().icon, Icon::Error);
+    EXPECT_EQ(LastAsked().text, r.Message);
+  }
+  EXPECT_EQ(std::memcmp(&device_.ClusterSettings, &before.ClusterSettings, sizeof before.ClusterSettings), 0);
+  EXPECT_EQ(std::memcmp(&device_.LedBoxSettings, &before.LedBoxSettings, sizeof before.LedBoxSettings), 0);
+  EXPECT_EQ(LogLines(), QStringList{"File created"});
+  EXPECT_EQ(refreshes_, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileKindTest, ::testing::Values(&kCluster, &kLedBox),
