@@ -57,12 +57,14 @@ class WindowServerTest : public WindowTest {
     installation_.DownloadHost = "127.0.0.1:" + std::to_string(port);
   }
 
-  // Builds the window and keeps every text its log ever showed (a box that leaves empties the log).
+  // Builds and shows the window as the program does, and keeps every text its log ever showed (a box
+  // that leaves empties the log).
   TBLXF& CreateWatched() {
     form_ = std::make_unique<TBLXF>();
     QObject::connect(form_->Log, &QPlainTextEdit::textChanged,
                      [this] { seen_ += form_->Log->toPlainText(); });
     form_->DoCreate();
+    form_->show();
     return *form_;
   }
 
@@ -137,6 +139,7 @@ TEST_F(WindowServerTest, AListedVersionThatDoesNotConvertShowsTheErrorAndTheWind
   StartServer("data");
   server_->SetFault(ServerFault::BadVersionName, "UPDATERLIST");
   TBLXF& form = CreateWatched();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs_.asked().empty(); }, kWaitMs));
   ASSERT_EQ(dialogs_.asked().size(), 1u);
   EXPECT_EQ(dialogs_.asked()[0].kind, platform::dialogs::ScriptedDialogs::Kind::Message);
   EXPECT_EQ(dialogs_.asked()[0].text, "'x' is not a valid integer value");
