@@ -66,6 +66,7 @@ class RecordingWindow : public WindowPort {
   void ShowProgress(bool shown) override {
     std::lock_guard<std::mutex> g(lock_);
     progressShown_ = shown;
+    progressShows_.push_back(shown);
   }
   void SetProgress(int position) override {
     std::lock_guard<std::mutex> g(lock_);
@@ -240,6 +241,8 @@ class RecordingWindow : public WindowPort {
   std::vector<bool> BusyLights() const { return Read(busyLights_); }
   int StatusInterval() const { return Read(statusInterval_); }
   bool ProgressShown() const { return Read(progressShown_); }
+  // Every showing (true) and hiding (false) of the progress bar, in order.
+  std::vector<bool> ProgressShows() const { return Read(progressShows_); }
   std::vector<int> ProgressHistory() const { return Read(progressHistory_); }
   bool OverlayShown(Overlay overlay) const {
     std::lock_guard<std::mutex> g(lock_);
@@ -341,6 +344,7 @@ class RecordingWindow : public WindowPort {
     progressHistory_.clear();
     busyLights_.clear();
     commandStarts_.clear();
+    progressShows_.clear();
   }
 
   static std::string Name(Overlay overlay) {
@@ -381,6 +385,7 @@ class RecordingWindow : public WindowPort {
   std::vector<bool> busyLights_;
   int statusInterval_ = 0;
   bool progressShown_ = false;
+  std::vector<bool> progressShows_;
   int progress_ = 0;
   std::vector<int> progressHistory_;
   bool sweep_ = false;
