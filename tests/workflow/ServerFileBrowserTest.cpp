@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "tests/update-server/DemoPackageBytes.h"
 #include "tests/workflow/ServerWorkflowFixture.h"
@@ -267,6 +268,10 @@ struct ChoiceCase {
   enum Kind { Lists, Programs, Saves } Outcome;
   const char* Path;  // the browser's path after a Lists
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ChooseEntryTest : public ServerFileBrowserTest, public testing::WithParamInterface<ChoiceCase> {
  protected:
