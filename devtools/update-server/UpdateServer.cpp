@@ -278,10 +278,11 @@ void UpdateServer::Serve(Connection* c, int fd) {
   c->Done = true;
 }
 
-void UpdateServer::HoldAnswers(const std::string& command) {
+void UpdateServer::HoldAnswers(const std::string& command, std::chrono::milliseconds longest) {
   std::lock_guard<std::mutex> lock(mutex_);
   holding_ = true;
   holdCommand_ = command;
+  holdLongest_ = longest;
 }
 
 void UpdateServer::ReleaseHeldAnswers() {
@@ -301,7 +302,7 @@ void UpdateServer::WaitWhileHeld(const std::string& command) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (!holding_ || !(holdCommand_.empty() || holdCommand_ == command)) return;
   ++held_;
-  wake_.wait(lock, [this] { return !holding_ || stopping_; });
+  wake_.wait_for(lock, holdLongest_, [this] { return !holding_ || stopping_; });
   --held_;
 }
 

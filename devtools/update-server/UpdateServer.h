@@ -65,9 +65,10 @@ class UpdateServer {
   // Receives one line per request (method, path, command and outcome); never passwords.
   void SetLog(std::function<void(const std::string&)> log);
   // From now on the answers to one command keyword (or to all, empty) wait, once their request has
-  // been read and answered, until ReleaseHeldAnswers or Stop: a test looks at the client while the
-  // server keeps it waiting, and lets the answer go when it is done.
-  void HoldAnswers(const std::string& command = {});
+  // been read and answered, until ReleaseHeldAnswers or Stop, or at most longest each: a test looks at
+  // the client while the server keeps it waiting, and lets the answer go when it is done.
+  void HoldAnswers(const std::string& command = {},
+                   std::chrono::milliseconds longest = std::chrono::milliseconds(60000));
   // Sends every waiting answer and ends the holding.
   void ReleaseHeldAnswers();
   // How many answers wait now.
@@ -115,6 +116,7 @@ class UpdateServer {
   std::function<void(const std::string&)> log_;
   bool holding_ = false;
   std::string holdCommand_;  // empty: every command
+  std::chrono::milliseconds holdLongest_{60000};
   int held_ = 0;
 };
 
