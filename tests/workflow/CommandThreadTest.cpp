@@ -55,7 +55,8 @@ class EventQueue {
 class CommandThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    handOver_.Open([this](std::function<void()> f) { events_.Post(std::move(f)); }, std::this_thread::get_id());
+    handOver_.Open([this](std::function<void()> f) { events_.Post(std::move(f)); },
+                   std::this_thread::get_id());
   }
   void TearDown() override { handOver_.Close(); }
 

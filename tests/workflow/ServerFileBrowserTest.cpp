@@ -249,7 +249,8 @@ class DemoFolderWalkTest : public ServerFileBrowserTest {
 
 TEST_F(DemoFolderWalkTest, TheDemoBoxGoesDownAndBackUpThroughEveryFolderItSees) {
   ConnectBox(4711);
-  EXPECT_EQ(WalkFromTheRoot(), (std::vector<std::string>{"/NF04", "/NF04/Beta", "/Archive", "/Archive/Empty"}));
+  EXPECT_EQ(WalkFromTheRoot(),
+            (std::vector<std::string>{"/NF04", "/NF04/Beta", "/Archive", "/Archive/Empty"}));
 }
 
 TEST_F(DemoFolderWalkTest, TheTwoTargetBoxGoesDownAndBackUpThroughEveryFolderItSees) {
@@ -281,7 +282,8 @@ class ChooseEntryTest : public ServerFileBrowserTest, public testing::WithParamI
     const std::string copy = FilePath("data");
     fs::copy(DemoDataFolder(), copy, fs::copy_options::recursive);
     fs::copy_file(copy + "/files/NF04/NF04_firmware_1.0.0.hex", copy + "/files/NF04/NF04_FIRMWARE_1.0.1.HEX");
-    std::ofstream(copy + "/catalogue.txt", std::ios::app) << "file|103|10|10|0|NF04/NF04_FIRMWARE_1.0.1.HEX\n";
+    std::ofstream(copy + "/catalogue.txt", std::ios::app)
+        << "file|103|10|10|0|NF04/NF04_FIRMWARE_1.0.1.HEX\n";
     StartServer(copy);
   }
 };
@@ -328,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ChoiceCase{"Folder", {"NF04"}, "Go", ChoiceCase::Lists, "/NF04"},
         ChoiceCase{"LinkBack", {"NF04", "Beta", ".."}, "Go", ChoiceCase::Lists, "/NF04"},
-        ChoiceCase{"Package", {"NF04", "NF04_firmware_1.0.0.hex"}, "Update firmware", ChoiceCase::Programs, ""},
+        ChoiceCase{
+            "Package", {"NF04", "NF04_firmware_1.0.0.hex"}, "Update firmware", ChoiceCase::Programs, ""},
         ChoiceCase{"PackageInCapitals",
                    {"NF04", "NF04_FIRMWARE_1.0.1.HEX"},
                    "Update firmware",

@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, UiServerCommandTest,
                                          UiCommandCase{"OpenFolder", Road::OpenFolder, "FILELIST"},
                                          UiCommandCase{"DownloadPackage", Road::DownloadPackage, "GETFILE"},
                                          UiCommandCase{"SaveFile", Road::SaveFile, "GETFILE"}),
-                         [](const testing::TestParamInfo<UiCommandCase>& i) { return std::string(i.param.Name); });
+                         [](const testing::TestParamInfo<UiCommandCase>& i) {
+                           return std::string(i.param.Name);
+                         });
 
 }  // namespace
 }  // namespace workflow::test
