@@ -114,6 +114,11 @@ void TBLXF::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void TBLXF::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (versionCheckArmed_) QueueVersionCheck();
+}
+
 void TBLXF::DoCreate() {
   try {
     ActiveFormCreate(this);

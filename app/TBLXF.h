@@ -273,6 +273,8 @@ class TBLXF : public QWidget {
   // A close while a box operation runs is put off until the operation has ended: the box must not be
   // left half-programmed by a window that went away.
   void closeEvent(QCloseEvent* event) override;
+  // The first show starts the tool's version check (CheckToolVersion armed it).
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Return and Enter left by the focused control: they press the focused button, or open the
   // selected row of lvListFW as a double click does (lvListFWDblClick).
@@ -286,7 +288,11 @@ class TBLXF : public QWidget {
   virtual void FillCountryList();         // cbCountries from the country table
   virtual void EnterDisconnectedState();  // connection state 0
   virtual void ConfigureBootLoader();     // option flags and the two box-link keys
-  virtual void CheckToolVersion();        // asks the server for the tool's published versions
+  // Asks the server for the tool's published versions once the window is shown (at the next turn of
+  // the event loop after the show), so that the window appears however long the server takes; the
+  // polling timer finds no box until the check has ended, so that the box's AUTH knows whether the
+  // tool is out of date. A listed version that does not convert is shown in the exception box.
+  virtual void CheckToolVersion();
 
  private:
   void BuildMainPanel();
@@ -308,6 +314,8 @@ class TBLXF : public QWidget {
   // Clicks the close box of the top overlay (nothing when none is shown or its close box is disabled).
   void CloseTopOverlay();
   void CreateServerWorkflows(const workflow::WorkflowContext& context);
+  void QueueVersionCheck();
+  void RunVersionCheck();
 
   std::unique_ptr<workflow::WindowPort> port_;
   std::unique_ptr<workflow::FirmwareProgrammer> programmer_;
@@ -321,6 +329,8 @@ class TBLXF : public QWidget {
   std::unique_ptr<workflow::ServerConversation> server_;
   std::unique_ptr<workflow::SelfUpdate> selfUpdate_;
   bool quitRequested_ = false;
+  bool versionCheckArmed_ = false;    // the check runs when the window is shown
+  bool versionCheckPending_ = false;  // queued or running: no box is polled for yet
   std::unique_ptr<WindowPanelHost> settingsHost_;
   bool closePending_ = false;
   std::string partFolder_;  // the run's private folder of the firmware-part files

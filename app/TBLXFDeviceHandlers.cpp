@@ -16,6 +16,8 @@ void TBLXF::SetConnectionState(int state) {
 }
 
 void TBLXF::tmConnectTimer(QObject*) {
+  // A box found now would be authenticated before the tool knows whether it is out of date.
+  if (versionCheckPending_) return;
   device_->ConnectTimerTick();
 }
 

@@ -1,7 +1,11 @@
 // The steps of the creation handler that wire in the other subsystems.
 #include <QAction>
 #include <QComboBox>
+#include <QTimer>
+#include <exception>
+#include <string>
 
+#include "app/BoxtoolApplication.h"
 #include "app/LogMessage.h"
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
@@ -17,6 +21,8 @@
 namespace {
 
 constexpr const char* kServerScriptPath = "/support/api_support.php";
+// How often a version check that waits for a box operation looks again.
+constexpr int kVersionCheckRetryMs = 50;
 
 // The server client numbers its lines with a signed int; the log writes codes unsigned.
 void LogClientLine(int level, const std::string& text, int number, unsigned indent) {
@@ -64,7 +70,30 @@ void TBLXF::ConfigureBootLoader() {
                               static_cast<int32_t>(installation.BoxWriteKey.size()));
 }
 
-// A listed version that does not convert ends the creation handler here (the exception box shows it).
 void TBLXF::CheckToolVersion() {
-  versionCheck_->Run();
+  versionCheckArmed_ = true;
+  if (isVisible()) QueueVersionCheck();
+}
+
+void TBLXF::QueueVersionCheck() {
+  versionCheckArmed_ = false;
+  versionCheckPending_ = true;
+  QTimer::singleShot(0, this, [this] { RunVersionCheck(); });
+}
+
+void TBLXF::RunVersionCheck() {
+  // A box operation that ran before the window was shown has the check wait for its end.
+  if (IsDeviceBusy()) {
+    QTimer::singleShot(kVersionCheckRetryMs, this, [this] { RunVersionCheck(); });
+    return;
+  }
+  // A listed version that does not convert ends the check here, as it ended the creation handler.
+  try {
+    versionCheck_->Run();
+  } catch (const std::exception& e) {
+    BoxtoolApplication::HandleException(e.what());
+  } catch (...) {
+    BoxtoolApplication::HandleException(std::string());
+  }
+  versionCheckPending_ = false;
 }

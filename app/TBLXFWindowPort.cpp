@@ -1,5 +1,6 @@
 #include "app/TBLXFWindowPort.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -10,12 +11,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "app/TBLXF.h"
 #include "app/UiHandOver.h"
 #include "app/tables/LogLine.h"
+#include "app/workflow/CommandThread.h"
 #include "platform/widgets/BgrColor.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "platform/widgets/ShapeWidget.h"
@@ -360,7 +363,28 @@ void TBLXFWindowPort::SetProgressMaximum(int maximum) {
 }
 
 void TBLXFWindowPort::PumpEvents() {
+  // Off the UI thread (a download that RunBlockingCommand runs) the UI thread is pumping already.
+  if (!OnUiThread()) return;
   WithForm([&](TBLXF&) { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
+
+void TBLXFWindowPort::RunBlockingCommand(const std::function<void()>& command) {
+  QCoreApplication* app = QCoreApplication::instance();
+  QAbstractEventDispatcher* dispatcher = app ? QAbstractEventDispatcher::instance(app->thread()) : nullptr;
+  // On a worker, or with no window to keep painting, the command runs where it was called.
+  if (dispatcher == nullptr || QThread::currentThread() != app->thread() || form_.isNull()) {
+    command();
+    return;
+  }
+  // The window cannot go while this runs: only the UI thread destroys it, and that thread is in here
+  // until the command has returned. A close the user asks for is user input and waits; a close the
+  // program asks for hides the window, which goes once the stack has unwound.
+  workflow::RunWhilePumping(
+      command,
+      [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+      },
+      [dispatcher] { dispatcher->wakeUp(); });
 }
 
 void TBLXFWindowPort::Quit() {

@@ -8,7 +8,8 @@ class TBLXF;
 
 // The main window as the workflows see it. Each call runs on the UI thread through RunOnUiThread (at
 // once when already there) and returns when it is done; once the window is gone calls do nothing.
-// This is the only code that hands work over to the UI thread.
+// This is the only code that hands work over to the UI thread. RunBlockingCommand is the one call that
+// runs its work elsewhere: on a thread of its own, while the UI thread pumps.
 class TBLXFWindowPort final : public workflow::WindowPort {
  public:
   explicit TBLXFWindowPort(TBLXF* form) : form_(form) {}
@@ -48,6 +49,7 @@ class TBLXFWindowPort final : public workflow::WindowPort {
   void SetButtonCaption(workflow::Control control, const std::string& caption) override;
   void SetProgressMaximum(int maximum) override;
   void PumpEvents() override;
+  void RunBlockingCommand(const std::function<void()>& command) override;
   void Quit() override;
 
  private:

@@ -118,12 +118,16 @@ void DeviceHandling::ConnectTimerTick() {
 void DeviceHandling::StatusTimerTick() {
   WindowState& s = ctx_.State;
   WindowPort& w = ctx_.Window;
-  if (IsDeviceBusy()) {
+  const bool boxBusy = IsDeviceBusy();
+  // A server command started from the window blinks the light as a box operation does.
+  if (boxBusy || s.ServerCommandRunning) {
     w.SetStatusInterval(Timing().StatusBusyMs);
     s.BusyTag = s.BusyTag ? 0 : 1;
     w.SetBusyLight(s.BusyTag == 1);
-    const int progress = ctx_.Box.GetProgress();
-    if (!w.ProgressSweep()) w.SetProgress(progress);
+    if (boxBusy) {
+      const int progress = ctx_.Box.GetProgress();
+      if (!w.ProgressSweep()) w.SetProgress(progress);
+    }
   } else {
     w.SetStatusInterval(Timing().StatusIdleMs);
     w.SetBusyLight(true);
@@ -146,7 +150,7 @@ void DeviceHandling::StatusTimerTick() {
       break;
   }
   w.ShowSecondTarget(boxlink::IsInFamily(info.ProductCode, boxlink::ProductFamily::TwoTargetBox));
-  if (s.UpdaterOutOfDate && !s.UpdatePromptShown && !IsDeviceBusy()) {
+  if (s.UpdaterOutOfDate && !s.UpdatePromptShown && !IsDeviceBusy() && !s.ServerCommandRunning) {
     s.UpdatePromptShown = 1;
     OfferSelfUpdate();
   }

@@ -41,8 +41,9 @@ class DeviceHandling {
 
   // tmConnect: attach a box that appeared, leave the connected state when it is gone.
   void ConnectTimerTick();
-  // tmUpdateStatus: busy light and progress, edit gating, the second version column, the one
-  // self-update offer of a run.
+  // tmUpdateStatus: busy light (blinking while a box operation or a server command started from the
+  // window runs) and progress, edit gating, the second version column, the one self-update offer of a
+  // run (made while nothing runs).
   void StatusTimerTick();
 
   // "Reconnect".

@@ -1,7 +1,6 @@
 #include "app/workflow/FileBrowser.h"
 
 #include <cstdint>
-#include <mutex>
 
 #include "app/tables/MessageTable.h"
 #include "app/workflow/DeviceHandling.h"
@@ -117,20 +116,33 @@ void FileBrowser::FileRoad() {
 }
 
 void FileBrowser::ServerRoad() {
+  ListFolder(nullptr);
+}
+
+void FileBrowser::ListFolder(const NivexClient::FileInfo* open) {
   WindowPort& w = ctx_.Window;
   ServerConversation* server = device_.Server();
   if (!server) return;
-  std::unique_lock<std::mutex> gate = server->Gate().EnterFromUi(ctx_.Box);
-  if (!gate.owns_lock()) {
+  ServerGate::UiHold gate = server->Gate().EnterFromUi(ctx_);
+  if (!gate.Held()) {
     w.Log(2, kServerBusy);
     return;
+  }
+  if (open) {
+    NivexClient::SelectedFileId = open->FileId;
+    NivexClient::SelectedFileName = open->Name;
+    NivexClient::FolderId = open->FileId;
+    NivexClient::FolderName = open->Name;
   }
   if (!NivexClient::DeviceAuthorised) {
     LogMessageId(w, 1, kMessageNotLogged);
     return;
   }
   std::string answer;
-  const int result = NivexClient::RunServerCommand(NivexClient::CmdFileList, answer, nullptr, true, nullptr);
+  int result = NivexClient::TransactionOtherFailure;
+  gate.Send([&answer, &result] {
+    result = NivexClient::RunServerCommand(NivexClient::CmdFileList, answer, nullptr, true, nullptr);
+  });
   if (result != 0) {
     LogMessageId(w, 1, kMessageServerError, static_cast<unsigned>(result));
     return;
@@ -148,9 +160,13 @@ void FileBrowser::ServerRoad() {
   if (parsed != 7) return;
   if (!list_.Entries().empty()) {
     w.ShowOverlay(Overlay::FirmUpdate);
-  } else {
-    LogMessageId(w, 3, kMessageNoUpdates);
+    return;
   }
+  LogMessageId(w, 3, kMessageNoUpdates);
+  // A folder that lists nothing offers no way on, not even back: the next Update lists the root
+  // again instead of this folder for good.
+  NivexClient::FolderId.assign(1, '0');
+  NivexClient::CurrentPath.clear();
 }
 
 void FileBrowser::FileSelectionChanged() {
@@ -186,13 +202,9 @@ void FileBrowser::SelectFirmwareClick() {
   }
   // A copy: listing another folder replaces the list's entries.
   const NivexClient::FileInfo entry = *selected;
-  NivexClient::SelectedFileId = entry.FileId;
-  NivexClient::SelectedFileName = entry.Name;
   const int type = NivexClient::FileTypeCode(&entry, nullptr);
   if (type == kTypeFolder || type == kTypeLink) {
-    NivexClient::FolderId = entry.FileId;
-    NivexClient::FolderName = entry.Name;
-    ServerRoad();
+    ListFolder(&entry);
     return;
   }
   const bool package = ServerFileList::IsFirmwarePackage(entry);
@@ -222,11 +234,14 @@ int FileBrowser::Download(const NivexClient::FileInfo& entry, const std::string&
   WindowPort& w = ctx_.Window;
   ServerConversation* server = device_.Server();
   if (!server) return NivexClient::TransactionOtherFailure;
-  std::unique_lock<std::mutex> gate = server->Gate().EnterFromUi(ctx_.Box);
-  if (!gate.owns_lock()) {
+  ServerGate::UiHold gate = server->Gate().EnterFromUi(ctx_);
+  if (!gate.Held()) {
     w.Log(2, kServerBusy);
     return NivexClient::TransactionOtherFailure;
   }
+  // The GETFILE request names them.
+  NivexClient::SelectedFileId = entry.FileId;
+  NivexClient::SelectedFileName = entry.Name;
   const int64_t size = EntrySize(entry.Size);
   w.SetProgressMaximum(size > 0 && size <= INT32_MAX ? static_cast<int>(size) : 0);
   NivexClient::stProgress progress{};
@@ -245,16 +260,21 @@ int FileBrowser::Download(const NivexClient::FileInfo& entry, const std::string&
   };
   LockBrowser(true);
   transferring_ = true;
-  int result;
-  if (target.empty()) {
-    result =
-        NivexClient::RunServerCommand(NivexClient::CmdGetFileToMemory, answer, &progress, false, nullptr);
-  } else {
-    result =
-        NivexClient::DownloadServerFile(NivexClient::CmdGetFileToFile, target, &progress, false, nullptr);
-  }
+  int result = NivexClient::TransactionOtherFailure;
+  gate.Send([&] {
+    if (target.empty()) {
+      result =
+          NivexClient::RunServerCommand(NivexClient::CmdGetFileToMemory, answer, &progress, false, nullptr);
+    } else {
+      result =
+          NivexClient::DownloadServerFile(NivexClient::CmdGetFileToFile, target, &progress, false, nullptr);
+    }
+  });
   transferring_ = false;
   LockBrowser(false);
+  // Whatever the download brought, the bar has nothing more to show: a package's programming shows
+  // its own.
+  w.ShowProgress(false);
   if (result != 0 || !target.empty()) return result;
   // The memory road takes whatever arrived: the server's refusal or a body cut short is no package.
   if (answer.empty()) return kDownloadNoData;

@@ -10,10 +10,11 @@
 // server mode the update server's file list opens, from which a firmware package is downloaded into
 // memory, checked, split and programmed, or any other file is saved where the user says.
 //
-// Server commands run on the UI thread through the server gate: none while a box operation runs. A
-// download blocks the UI thread but lets the window repaint and run its timers; user input waits, the
-// list, its buttons and the update-mode selector are disabled for the transfer, and the entry being
-// fetched is a copy, so nothing the download uses can change under it.
+// Server commands are started on the UI thread through the server gate: none while a box operation or
+// another command runs. Each request, file list or download, runs through the window's
+// RunBlockingCommand, so the window repaints and runs its timers while user input waits; for a download
+// the list, its buttons and the update-mode selector are disabled as well, and the entry being fetched
+// is a copy, so nothing the download uses can change under it.
 namespace workflow {
 
 class DeviceHandling;
@@ -45,6 +46,10 @@ class FileBrowser {
   // The server road of the Update button: FILELIST of the current folder into the browser (message
   // 40 when the box is not authorised, 41 when the folder is empty).
   virtual void ServerRoad();
+  // Lists the folder or link open (null: the current folder) in the browser. A folder below the root
+  // that lists nothing logs message 41 and makes the root the current folder again, so that the next
+  // Update does not list it for good.
+  void ListFolder(const NivexClient::FileInfo* open);
 
   WorkflowContext ctx_;
   DeviceHandling& device_;

@@ -47,21 +47,30 @@ bool IsValidEmail(const std::string& text) {
 
 void ServerConversation::AuthenticateDevice() {
   // On the worker (inside the device-event callback) the AUTH waits for a command that the UI thread
-  // may be running; on the UI thread nothing waits.
-  const bool onWorker = ctx_.Box.IsWorkerRunning();
-  std::unique_lock<std::mutex> gate = onWorker ? gate_.EnterFromWorker() : gate_.EnterFromUi(ctx_.Box);
-  if (!gate.owns_lock()) {
+  // may be running; on the UI thread nothing waits, and the whole exchange, the pause after a
+  // blacklisted box included, runs while the window keeps repainting.
+  if (ctx_.Box.IsWorkerRunning()) {
+    const std::unique_lock<std::mutex> gate = gate_.EnterFromWorker();
+    Authenticate();
+    return;
+  }
+  ServerGate::UiHold gate = gate_.EnterFromUi(ctx_);
+  if (!gate.Held()) {
     ctx_.Window.Log(2, kServerBusy);
     return;
   }
-  Authenticate();
+  gate.Send([this] { Authenticate(); });
 }
 
 void ServerConversation::Authenticate() {
   WindowPort& w = ctx_.Window;
-  // A box swapped in must not inherit the last one's road to the server.
+  // A box swapped in must not inherit the last one's road to the server, nor the folder the last one
+  // browsed (which its product may not even see): its browsing starts at the root.
   NivexClient::DeviceAuthorised = 0;
   NivexClient::DeviceBlacklisted = 0;
+  NivexClient::FolderId.assign(1, '0');
+  NivexClient::FolderName.clear();
+  NivexClient::CurrentPath.clear();
   if (ctx_.State.UpdaterOutOfDate) {
     LogMessageId(w, 1, kMessageOutdatedUpdater);
     w.SetEnabled(Control::Update, false);
@@ -115,8 +124,8 @@ void ServerConversation::SendRegistration(const RegistrationForm& form) {
     ShowRegistrationFault(kMessageInvalidData);
     return;
   }
-  std::unique_lock<std::mutex> gate = gate_.EnterFromUi(ctx_.Box);
-  if (!gate.owns_lock()) {
+  ServerGate::UiHold gate = gate_.EnterFromUi(ctx_);
+  if (!gate.Held()) {
     w.Log(2, kServerBusy);
     return;
   }
@@ -125,7 +134,10 @@ void ServerConversation::SendRegistration(const RegistrationForm& form) {
   NivexClient::UserInfo.Password = form.Password;
   NivexClient::UserInfo.CountryCode = NivexClient::CountryCodes[form.CountryIndex];
   std::string answer;
-  const int result = NivexClient::RunServerCommand(NivexClient::CmdRegister, answer, nullptr, true, nullptr);
+  int result = NivexClient::TransactionOtherFailure;
+  gate.Send([&answer, &result] {
+    result = NivexClient::RunServerCommand(NivexClient::CmdRegister, answer, nullptr, true, nullptr);
+  });
   if (result != 0) {
     LogMessageId(w, 1, kMessageServerError, static_cast<unsigned>(result));
     return;

@@ -24,15 +24,16 @@ class ServerConversation {
 
   // Authenticates the connected box: nothing is sent while the tool is out of date (message 35) or
   // while there is no box identity; the box's authorisation and blacklisting are cleared before each
-  // AUTH. AUTH_OK enables Update, AUTH_KO opens the registration form, BLACKLIST blocks the panel and
-  // Reconnect and pauses (Timing().BlockedPauseMs). Runs on the thread that calls it: the box link's
-  // worker (from the device-event callback) or the UI thread (the update-mode selector), where it sends
-  // nothing while a box operation runs.
+  // AUTH; the browsing of the server's files starts again at the root. AUTH_OK enables Update, AUTH_KO
+  // opens the registration form, BLACKLIST blocks the panel and Reconnect and pauses
+  // (Timing().BlockedPauseMs). Called on the box link's worker (from the device-event callback) it runs
+  // there; called on the UI thread (the update-mode selector) it sends nothing while a box operation
+  // or another command runs, and otherwise runs through the window's RunBlockingCommand.
   void AuthenticateDevice();
 
   // "Send" of the registration form (UI thread): validates the form (message 24 in the fault overlay,
-  // nothing sent), sends REGISTER and shows the outcome. A transport failure logs message 31 and
-  // leaves the form open.
+  // nothing sent), sends REGISTER (through the window's RunBlockingCommand) and shows the outcome. A
+  // transport failure logs message 31 and leaves the form open.
   void SendRegistration(const RegistrationForm& form);
 
   ServerGate& Gate() { return gate_; }

@@ -83,15 +83,17 @@ std::string VersionText(const UpdaterVersion& version) {
 void ToolVersionCheck::Run() {
   WindowPort& w = ctx_.Window;
   WindowState& s = ctx_.State;
+  // The gate is held until the tool is marked current or out of date: a box read meanwhile waits with
+  // its AUTH, which must know.
+  ServerGate::UiHold gate = gate_.EnterFromUi(ctx_);
   std::string answer;
-  int result;
-  {
-    std::unique_lock<std::mutex> gate = gate_.EnterFromUi(ctx_.Box);
-    // At start no box operation runs and no other command is sent; should one be, the check counts as
-    // a server that could not be asked.
-    result = gate.owns_lock()
-                 ? NivexClient::RunServerCommand(NivexClient::CmdUpdaterList, answer, nullptr, true, nullptr)
-                 : NivexClient::TransactionOtherFailure;
+  int result = NivexClient::TransactionOtherFailure;
+  // Should a box operation or another command run, the check counts as a server that could not be
+  // asked.
+  if (gate.Held()) {
+    gate.Send([&answer, &result] {
+      result = NivexClient::RunServerCommand(NivexClient::CmdUpdaterList, answer, nullptr, true, nullptr);
+    });
   }
   if (result != 0) {
     LogMessageId(w, 1, kMessageServerError, static_cast<unsigned>(result));

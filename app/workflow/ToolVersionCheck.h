@@ -42,9 +42,11 @@ class ToolVersionCheck {
  public:
   ToolVersionCheck(WorkflowContext context, ServerGate& gate) : ctx_(context), gate_(gate) {}
 
-  // CheckToolVersion, on the UI thread at the end of the window's creation: sends UPDATERLIST, logs
-  // the two versions and either message 33 or the out-of-date warning (message 32, the caption,
-  // UpdaterOutOfDate). A transport failure logs message 31 with its code and leaves the tool current.
+  // CheckToolVersion, on the UI thread once the window is shown: sends UPDATERLIST through the gate
+  // (the window keeps repainting while the server answers), logs the two versions and either message
+  // 33 or the out-of-date warning (message 32, the caption, UpdaterOutOfDate), still holding the gate.
+  // A transport failure logs message 31 with its code and leaves the tool current; so does a box
+  // operation or another command that holds the gate (code -1).
   // A listed name whose version does not convert throws (std::invalid_argument) with the state
   // unchanged: LatestUpdaterVersion empty, not out of date.
   void Run();

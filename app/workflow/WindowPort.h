@@ -143,8 +143,16 @@ class WindowPort {
   // The progress bar's maximum (100 unless a download sets the file's size).
   virtual void SetProgressMaximum(int maximum) = 0;
   // Lets the window repaint and run its timers while the UI thread is busy with a download; user input
-  // (clicks, keys) waits until the download has ended. UI thread only.
+  // (clicks, keys) waits until the download has ended. On any other thread it does nothing: the UI
+  // thread is pumping by itself then (RunBlockingCommand).
   virtual void PumpEvents() = 0;
+  // Runs command, which blocks (a request to the update server), and returns when it has returned.
+  // Called on the UI thread, command runs on a short-lived thread of its own while the UI thread keeps
+  // the window repainting and its timers running, with user input (clicks, keys, the close box)
+  // held back until command has ended; command's calls on the window are handed to the UI thread
+  // meanwhile, as a worker's are. Called on any other thread, or once the window is gone, it runs
+  // command at once. An exception that leaves command is rethrown here.
+  virtual void RunBlockingCommand(const std::function<void()>& command) = 0;
   // Ends the program: the message loop closes and the window goes as on a normal close.
   virtual void Quit() = 0;
 

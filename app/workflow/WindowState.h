@@ -16,6 +16,8 @@ struct WindowState {
   int OperationDepth = 0;     // indent of the callback's progress lines, never below 0
   uint8_t FormOptions = 0;    // the window's copy of the box link's option flags
   int BusyTag = 0;            // the busy indicator's blink phase (0 or 1)
+  // A server command started from the window runs (UI thread only): the busy light blinks.
+  uint8_t ServerCommandRunning = 0;
 
   // Firmware parts (bit 0 part A for target 0, bit 1 part B for target 1).
   int PendingParts = 0;  // parts still to program

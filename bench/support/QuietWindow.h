@@ -47,6 +47,7 @@ class QuietWindow : public workflow::WindowPort {
   void SetButtonCaption(workflow::Control, const std::string&) override {}
   void SetProgressMaximum(int) override {}
   void PumpEvents() override {}
+  void RunBlockingCommand(const std::function<void()>& command) override { command(); }
   void Quit() override {}
   void OnWindowThread(const std::function<void()>& work) override { work(); }
 };

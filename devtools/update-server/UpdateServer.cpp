@@ -269,12 +269,41 @@ void UpdateServer::Serve(Connection* c, int fd) {
   }
   if (status != HttpRequestParser::NeedMore) {
     const ServerAnswer answer = Route(parser, status);
+    WaitWhileHeld(answer.Command);
     SendAnswer(fd, answer);
   }
   std::lock_guard<std::mutex> lock(mutex_);
   ::close(fd);
   c->Fd = -1;
   c->Done = true;
+}
+
+void UpdateServer::HoldAnswers(const std::string& command, std::chrono::milliseconds longest) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  holding_ = true;
+  holdCommand_ = command;
+  holdLongest_ = longest;
+}
+
+void UpdateServer::ReleaseHeldAnswers() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holding_ = false;
+  }
+  wake_.notify_all();
+}
+
+int UpdateServer::HeldAnswers() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return held_;
+}
+
+void UpdateServer::WaitWhileHeld(const std::string& command) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!holding_ || !(holdCommand_.empty() || holdCommand_ == command)) return;
+  ++held_;
+  wake_.wait_for(lock, holdLongest_, [this] { return !holding_ || stopping_; });
+  --held_;
 }
 
 ServerAnswer UpdateServer::Route(const HttpRequestParser& parser, HttpRequestParser::Status status) {

@@ -64,6 +64,15 @@ class UpdateServer {
   void SetSlowBody(size_t pieceBytes, std::chrono::milliseconds pause);
   // Receives one line per request (method, path, command and outcome); never passwords.
   void SetLog(std::function<void(const std::string&)> log);
+  // From now on the answers to one command keyword (or to all, empty) wait, once their request has
+  // been read and answered, until ReleaseHeldAnswers or Stop, or at most longest each: a test looks at
+  // the client while the server keeps it waiting, and lets the answer go when it is done.
+  void HoldAnswers(const std::string& command = {},
+                   std::chrono::milliseconds longest = std::chrono::milliseconds(60000));
+  // Sends every waiting answer and ends the holding.
+  void ReleaseHeldAnswers();
+  // How many answers wait now.
+  int HeldAnswers();
 
   CommandProcessor& Processor() { return processor_; }
 
@@ -86,6 +95,8 @@ class UpdateServer {
   // Makes room for one more connection by closing the one that has been reading its request longest;
   // false when every connection is past its request. Called with mutex_ held.
   bool EvictSlowestReader();
+  // Waits while answers to command are held.
+  void WaitWhileHeld(const std::string& command);
   void Log(const std::string& line);
   void ReapFinished(bool all);
 
@@ -103,6 +114,10 @@ class UpdateServer {
   size_t slowPieceBytes_ = 512;
   std::chrono::milliseconds slowPause_{20};
   std::function<void(const std::string&)> log_;
+  bool holding_ = false;
+  std::string holdCommand_;  // empty: every command
+  std::chrono::milliseconds holdLongest_{60000};
+  int held_ = 0;
 };
 
 }  // namespace boxtool::updateserver

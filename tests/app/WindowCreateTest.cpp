@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
@@ -74,11 +75,8 @@ TEST_F(WindowTest, CreationFillsCaptionsListsAndStates) {
   EXPECT_TRUE(form.lbProducts->selectedItems().isEmpty());
   EXPECT_FALSE(form.lbProducts->isEnabled());
 
-  // The version check found no server (nobody listens at the test's port): message 31 with the
-  // failed post's code, and the tool stays current.
-  EXPECT_EQ(LogText().toStdString(),
-            "\nWelcome to ONLINE UPDATER v2.2.1\n\nError (data-post)\nError connecting to server [42]");
-  EXPECT_EQ(form.State.UpdaterOutOfDate, 0);
+  // The version check waits for the window to be shown.
+  EXPECT_EQ(LogText().toStdString(), "\nWelcome to ONLINE UPDATER v2.2.1\n");
 
   EXPECT_TRUE(form.tmConnect->isActive());
   EXPECT_EQ(form.tmConnect->interval(), 600);
@@ -100,6 +98,16 @@ TEST_F(WindowTest, CreationFillsCaptionsListsAndStates) {
   EXPECT_TRUE(form.ckCrypt1->isChecked());
   EXPECT_TRUE(form.textBox_PID1->isReadOnly());
   EXPECT_TRUE(form.textBox_PID1->text().isEmpty());
+
+  // Shown, the window runs the version check, which finds no server (nobody listens at the test's
+  // port): message 31 with the failed post's code, and the tool stays current.
+  form.show();
+  const std::string checked =
+      "\nWelcome to ONLINE UPDATER v2.2.1\n\nError (data-post)\nError connecting to server [42]";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return LogText().toStdString() == checked; }, 10000))
+      << LogText().toStdString();
+  EXPECT_EQ(form.State.UpdaterOutOfDate, 0);
+  EXPECT_TRUE(form.tmConnect->isActive());
 }
 
 TEST_F(WindowTest, EveryNamedControlCanBeFound) {

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "devtools/boxsim/DemoBox.h"
 #include "devtools/update-server/UpdateServer.h"
 #include "platform/widgets/OverlayPanel.h"
+#include "platform/widgets/ShapeWidget.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/ServerClientTiming.h"
 #include "tests/app/WindowFixture.h"
@@ -57,12 +59,14 @@ class WindowServerTest : public WindowTest {
     installation_.DownloadHost = "127.0.0.1:" + std::to_string(port);
   }
 
-  // Builds the window and keeps every text its log ever showed (a box that leaves empties the log).
+  // Builds and shows the window as the program does, and keeps every text its log ever showed (a box
+  // that leaves empties the log).
   TBLXF& CreateWatched() {
     form_ = std::make_unique<TBLXF>();
     QObject::connect(form_->Log, &QPlainTextEdit::textChanged,
                      [this] { seen_ += form_->Log->toPlainText(); });
     form_->DoCreate();
+    form_->show();
     return *form_;
   }
 
@@ -108,6 +112,57 @@ TEST_F(WindowServerTest, TheVersionCheckFindsTheToolCurrent) {
   EXPECT_EQ(form.State.UpdaterOutOfDate, 0);
 }
 
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+ public:
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Count;
+    return false;
+  }
+};
+
+// The window is shown before the server is asked anything and keeps painting, its busy light blinking,
+// while the server holds the version check's answer; the check's lines follow once the answer comes.
+// The test acts from a timer of its own: the check holds the UI thread's stack while it waits, and
+// only the window's events (timers, paints) run meanwhile.
+TEST_F(WindowServerTest, TheWindowIsShownAndPaintsWhileTheServerHoldsTheVersionCheck) {
+  StartServer("data");
+  // Held a few seconds at most: a window that waited for the answer would still get it, too late.
+  server_->HoldAnswers("UPDATERLIST", std::chrono::milliseconds(3000));
+  TBLXF& form = CreateWatched();
+  PaintCounter painted;
+  form.gPanel->installEventFilter(&painted);
+  bool released = false, blinked = false;
+  int ticks = 0;
+  QString logWhileHeld;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (released) return;
+    ++ticks;
+    if (form.sBussy->Brush() == QColor(Qt::red)) blinked = true;
+    // Held, painted, and the light has blinked (or long enough to know it does not).
+    if (server_->HeldAnswers() == 1 && painted.Count > 0 && form.isVisible() && (blinked || ticks > 400)) {
+      logWhileHeld = form.Log->toPlainText();
+      server_->ReleaseHeldAnswers();
+      released = true;
+    }
+  });
+  watch.start(5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return released && LogHas(33); }, kWaitMs));
+  EXPECT_TRUE(blinked);
+  EXPECT_EQ(logWhileHeld, QStringLiteral("\nWelcome to ONLINE UPDATER v2.2.1\n"));
+  EXPECT_TRUE(form.Log->toPlainText().startsWith(
+      "\nWelcome to ONLINE UPDATER v2.2.1\n\nUpdater version: 2.2.1\nLatest version:  2.2.1\n" +
+      QString::fromStdString(MessageText(33))));
+  EXPECT_EQ(form.State.LatestUpdaterVersion, "2.2.1");
+  // The light stops blinking with the command.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.sBussy->Brush() == QColor(Qt::white); }, kWaitMs));
+  EXPECT_TRUE(form.tmConnect->isActive());
+}
+
 TEST_F(WindowServerTest, ANewerToolWarnsInTheCaptionAsksOnceAndStopsAuthentication) {
   TBLXF& form = CreateWithBox("testdata/newer-tool");
   EXPECT_TRUE(form.windowTitle().contains("VERSION OUT OF DATE, PLEASE DOWNLOAD UPDATER SOFTWARE v2.3.5"));
@@ -137,6 +192,7 @@ TEST_F(WindowServerTest, AListedVersionThatDoesNotConvertShowsTheErrorAndTheWind
   StartServer("data");
   server_->SetFault(ServerFault::BadVersionName, "UPDATERLIST");
   TBLXF& form = CreateWatched();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs_.asked().empty(); }, kWaitMs));
   ASSERT_EQ(dialogs_.asked().size(), 1u);
   EXPECT_EQ(dialogs_.asked()[0].kind, platform::dialogs::ScriptedDialogs::Kind::Message);
   EXPECT_EQ(dialogs_.asked()[0].text, "'x' is not a valid integer value");
@@ -244,6 +300,7 @@ TEST_F(WindowServerTest, DownloadOffersTheBaseNameAndSavesTheServersFile) {
             servertest::FileBytes(BOXTOOL_UPDATE_SERVER_DIR "/data/files/Read_me.txt"));
   EXPECT_TRUE(LogHas(43));
   EXPECT_TRUE(form.pFirmUpdate->isHidden());
+  EXPECT_TRUE(form.ProgressBar->isHidden());
 }
 
 TEST_F(WindowServerTest, AnUnknownBoxRegistersThroughThePanel) {

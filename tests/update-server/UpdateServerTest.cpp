@@ -253,6 +253,25 @@ TEST_F(UpdateServerTest, StopEndsStalledConnections) {
   EXPECT_EQ(response, "");
 }
 
+TEST_F(UpdateServerTest, HeldAnswersWaitForTheReleaseAndOtherCommandsDoNot) {
+  server_->HoldAnswers("AUTH");
+  auto held = std::async(std::launch::async, [this] {
+    return Exchange(port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("1", box_))), 60000);
+  });
+  while (server_->HeldAnswers() == 0) std::this_thread::yield();
+  // Another command goes through meanwhile.
+  const std::string list = Exchange(
+      port_, servertest::ClientRoadRequest(Document(servertest::UpdaterListCmd("2", "", box_))), kWaitMs);
+  EXPECT_NE(list.find("Corvane_Updater_Online_v2.2.1.zip"), std::string::npos) << list;
+  EXPECT_EQ(held.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  EXPECT_EQ(server_->HeldAnswers(), 1);
+  server_->ReleaseHeldAnswers();
+  EXPECT_NE(held.get().find("AUTH_OK"), std::string::npos);
+  EXPECT_EQ(server_->HeldAnswers(), 0);
+  // The holding has ended: the next one answers at once.
+  Key();
+}
+
 TEST_F(UpdateServerTest, ServesParallelClientsAndRestarts) {
   std::vector<std::future<bool>> clients;
   for (int i = 0; i < 8; ++i) {

@@ -66,6 +66,7 @@ class RecordingWindow : public WindowPort {
   void ShowProgress(bool shown) override {
     std::lock_guard<std::mutex> g(lock_);
     progressShown_ = shown;
+    progressShows_.push_back(shown);
   }
   void SetProgress(int position) override {
     std::lock_guard<std::mutex> g(lock_);
@@ -184,6 +185,28 @@ class RecordingWindow : public WindowPort {
     }
     if (pump) pump();
   }
+  // Runs the command at once on the calling thread (the test's own UI thread), first running what the
+  // test set with OnCommand, as the window's timers would run while it pumps. Records what stood when
+  // it began, and whether a command runs now, which the server's thread may ask.
+  void RunBlockingCommand(const std::function<void()>& command) override {
+    std::function<void()> during;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      auto timer = enabled_.find(Control::ConnectTimer);
+      commandStarts_.push_back({timer != enabled_.end() && !timer->second, state_.ServerCommandRunning != 0});
+      ++inCommand_;
+      during = onCommand_;
+    }
+    struct Leave {
+      RecordingWindow* Self;
+      ~Leave() {
+        std::lock_guard<std::mutex> g(Self->lock_);
+        --Self->inCommand_;
+      }
+    } leave{this};
+    if (during) during();
+    command();
+  }
   void Quit() override {
     std::lock_guard<std::mutex> g(lock_);
     ++quits_;
@@ -218,6 +241,8 @@ class RecordingWindow : public WindowPort {
   std::vector<bool> BusyLights() const { return Read(busyLights_); }
   int StatusInterval() const { return Read(statusInterval_); }
   bool ProgressShown() const { return Read(progressShown_); }
+  // Every showing (true) and hiding (false) of the progress bar, in order.
+  std::vector<bool> ProgressShows() const { return Read(progressShows_); }
   std::vector<int> ProgressHistory() const { return Read(progressHistory_); }
   bool OverlayShown(Overlay overlay) const {
     std::lock_guard<std::mutex> g(lock_);
@@ -291,6 +316,21 @@ class RecordingWindow : public WindowPort {
     std::lock_guard<std::mutex> g(lock_);
     onPump_ = std::move(pump);
   }
+  // Runs at the start of every RunBlockingCommand, before the command (a timer that fires while the
+  // window pumps for it).
+  void OnCommand(std::function<void()> during) {
+    std::lock_guard<std::mutex> g(lock_);
+    onCommand_ = std::move(during);
+  }
+  // What stood at the start of each RunBlockingCommand: the polling timer stopped, and the state's mark
+  // of a running server command set.
+  struct CommandStart {
+    bool PollingPaused = false;
+    bool Marked = false;
+  };
+  std::vector<CommandStart> CommandStarts() const { return Read(commandStarts_); }
+  // A RunBlockingCommand runs now (any thread may ask).
+  bool InCommand() const { return Read(inCommand_) > 0; }
 
   void SetUpdateModeIndex(int index) {
     std::lock_guard<std::mutex> g(lock_);
@@ -303,6 +343,8 @@ class RecordingWindow : public WindowPort {
     events_.clear();
     progressHistory_.clear();
     busyLights_.clear();
+    commandStarts_.clear();
+    progressShows_.clear();
   }
 
   static std::string Name(Overlay overlay) {
@@ -343,6 +385,7 @@ class RecordingWindow : public WindowPort {
   std::vector<bool> busyLights_;
   int statusInterval_ = 0;
   bool progressShown_ = false;
+  std::vector<bool> progressShows_;
   int progress_ = 0;
   std::vector<int> progressHistory_;
   bool sweep_ = false;
@@ -366,6 +409,9 @@ class RecordingWindow : public WindowPort {
   int pumps_ = 0;
   int quits_ = 0;
   std::function<void()> onPump_;
+  std::function<void()> onCommand_;
+  std::vector<CommandStart> commandStarts_;
+  int inCommand_ = 0;
   std::vector<bool> settingsWrites_;
 };
 

@@ -2,8 +2,10 @@
 // the programming of a downloaded package into the simulated box, with the server's faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "tests/update-server/DemoPackageBytes.h"
 #include "tests/workflow/ServerWorkflowFixture.h"
@@ -129,6 +131,10 @@ TEST_F(ServerFileBrowserTest, AnotherFileIsSavedUnderTheNameTheUserGives) {
             servertest::FileBytes(DemoDataFolder() + "/files/NF04/NF04_release_notes.txt"));
   EXPECT_TRUE(window_.HistoryHasInOrder({Message(43)}));
   EXPECT_TRUE(NothingProgrammed());
+  // The bar that showed the transfer goes with it.
+  const std::vector<bool> shows = window_.ProgressShows();
+  EXPECT_NE(std::find(shows.begin(), shows.end(), true), shows.end());
+  EXPECT_FALSE(window_.ProgressShown());
 }
 
 TEST(ServerFileListSaveName, OffersOnlyTheBaseNameWithoutControlCharacters) {
@@ -140,6 +146,199 @@ TEST(ServerFileListSaveName, OffersOnlyTheBaseNameWithoutControlCharacters) {
   EXPECT_EQ(ServerFileList::SaveName("folder/"), "download");
   EXPECT_EQ(ServerFileList::SaveName(".."), "download");
 }
+
+// The road that used to trap the user: from the empty folder every later Update, Reconnect or not,
+// listed that folder again and logged only "No new updates.".
+TEST_F(ServerFileBrowserTest, AfterAnEmptyFolderAndCancelTheNextUpdateListsTheRoot) {
+  ConnectBox(4711);
+  browser_->UpdateClick();
+  Choose("Archive");
+  Choose("Empty");
+  ASSERT_TRUE(window_.FileRows().empty());
+  window_.CloseOverlay(Overlay::FirmUpdate);  // Cancel
+  window_.ClearRecord();
+  browser_->UpdateClick();
+  EXPECT_EQ(window_.BrowserPath(), "/");
+  EXPECT_EQ(RowNames(window_.FileRows()), (std::vector<std::string>{"NF04", "Archive", "Read_me.txt"}));
+  EXPECT_TRUE(window_.OverlayShown(Overlay::FirmUpdate));
+  EXPECT_TRUE(window_.History().empty());
+  // The same after Reconnect.
+  Choose("Archive");
+  Choose("Empty");
+  window_.CloseOverlay(Overlay::FirmUpdate);
+  device_->ReconnectClick();
+  WaitIdle();
+  ASSERT_EQ(NivexClient::DeviceAuthorised, 1);
+  browser_->UpdateClick();
+  EXPECT_EQ(window_.BrowserPath(), "/");
+  EXPECT_EQ(RowNames(window_.FileRows()), (std::vector<std::string>{"NF04", "Archive", "Read_me.txt"}));
+}
+
+// The last box's folder is not the next box's: it may not even see it.
+TEST_F(ServerFileBrowserTest, ABoxPluggedInAfterAnotherStartsBrowsingAtTheRoot) {
+  ConnectBox(4711);
+  browser_->UpdateClick();
+  Choose("NF04");
+  ASSERT_EQ(window_.BrowserPath(), "/NF04");
+  window_.CloseOverlay(Overlay::FirmUpdate);
+  box_->Vanish();
+  Poll();
+  PlugTwoTargetBox();
+  Poll();
+  ASSERT_EQ(NivexClient::DeviceAuthorised, 1);
+  window_.ClearRecord();
+  browser_->UpdateClick();
+  EXPECT_EQ(window_.BrowserPath(), "/");
+  EXPECT_EQ(RowNames(window_.FileRows()), (std::vector<std::string>{"Archive", "NF03", "Read_me.txt"}));
+  EXPECT_FALSE(window_.HistoryHasInOrder({Message(31)}));
+}
+
+class DemoFolderWalkTest : public ServerFileBrowserTest {
+ protected:
+  // From the folder listed now, enters every folder it lists, walks that one the same way and comes
+  // back by its ".." link; trail holds the names from the root down to here. The one folder that lists
+  // nothing offers no link back: after it the next Update lists the root, from where the walk goes
+  // down its trail again.
+  void Walk(std::vector<std::string>& trail, std::vector<std::string>& entered) {
+    const std::vector<FileListRow> here = window_.FileRows();
+    const std::string herePath = window_.BrowserPath();
+    for (const FileListRow& row : here) {
+      if (row.Icon != FileIcon::Folder) continue;
+      Choose(row.Name);
+      trail.push_back(row.Name);
+      const std::string path = Joined(trail);
+      EXPECT_EQ(window_.BrowserPath(), path);
+      entered.push_back(path);
+      if (window_.FileRows().empty()) {
+        EXPECT_EQ(window_.History().back(), Message(41)) << path;
+        window_.CloseOverlay(Overlay::FirmUpdate);
+        browser_->UpdateClick();
+        EXPECT_EQ(window_.BrowserPath(), "/") << "after " << path;
+        trail.pop_back();
+        for (const std::string& name : trail) Choose(name);
+      } else {
+        Walk(trail, entered);
+        const std::vector<FileListRow> inside = window_.FileRows();
+        const bool linkBack = std::any_of(inside.begin(), inside.end(), [](const FileListRow& r) {
+          return r.Name == ".." && r.Icon == FileIcon::Link;
+        });
+        EXPECT_TRUE(linkBack) << path << " has no \"..\" link";
+        if (!linkBack) return;
+        Choose("..");
+        trail.pop_back();
+      }
+      EXPECT_EQ(window_.BrowserPath(), herePath) << "back from " << path;
+      EXPECT_EQ(RowNames(window_.FileRows()), RowNames(here)) << "back from " << path;
+    }
+  }
+  static std::string Joined(const std::vector<std::string>& trail) {
+    std::string path;
+    for (const std::string& name : trail) path += "/" + name;
+    return path.empty() ? "/" : path;
+  }
+  std::vector<std::string> WalkFromTheRoot() {
+    browser_->UpdateClick();
+    std::vector<std::string> trail, entered;
+    Walk(trail, entered);
+    EXPECT_TRUE(trail.empty());
+    EXPECT_TRUE(NothingProgrammed());
+    EXPECT_TRUE(dialogs_.asked().empty());
+    return entered;
+  }
+};
+
+TEST_F(DemoFolderWalkTest, TheDemoBoxGoesDownAndBackUpThroughEveryFolderItSees) {
+  ConnectBox(4711);
+  EXPECT_EQ(WalkFromTheRoot(),
+            (std::vector<std::string>{"/NF04", "/NF04/Beta", "/Archive", "/Archive/Empty"}));
+}
+
+TEST_F(DemoFolderWalkTest, TheTwoTargetBoxGoesDownAndBackUpThroughEveryFolderItSees) {
+  PlugTwoTargetBox();
+  Poll();
+  ASSERT_EQ(NivexClient::DeviceAuthorised, 1);
+  EXPECT_EQ(WalkFromTheRoot(), (std::vector<std::string>{"/Archive", "/Archive/Empty", "/NF03"}));
+}
+
+// What choosing a listed entry does, by its kind: the select button's caption for it and the road it
+// takes. The demo data gets one more package in NF04, named in capitals.
+struct ChoiceCase {
+  const char* Name;
+  std::vector<std::string> Road;  // rows chosen one after another from the root; the last is the case
+  const char* Caption;
+  enum Kind { Lists, Programs, Saves } Outcome;
+  const char* Path;  // the browser's path after a Lists
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class ChooseEntryTest : public ServerFileBrowserTest, public testing::WithParamInterface<ChoiceCase> {
+ protected:
+  void SetUp() override {
+    ServerFileBrowserTest::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string copy = FilePath("data");
+    fs::copy(DemoDataFolder(), copy, fs::copy_options::recursive);
+    fs::copy_file(copy + "/files/NF04/NF04_firmware_1.0.0.hex", copy + "/files/NF04/NF04_FIRMWARE_1.0.1.HEX");
+    std::ofstream(copy + "/catalogue.txt", std::ios::app)
+        << "file|103|10|10|0|NF04/NF04_FIRMWARE_1.0.1.HEX\n";
+    StartServer(copy);
+  }
+};
+
+TEST_P(ChooseEntryTest, TheEntrysKindDecidesCaptionAndRoad) {
+  const ChoiceCase& c = GetParam();
+  ConnectBox(4711);
+  browser_->UpdateClick();
+  for (size_t i = 0; i + 1 < c.Road.size(); ++i) Choose(c.Road[i]);
+  ASSERT_TRUE(window_.SelectFileRow(c.Road.back()));
+  browser_->FileSelectionChanged();
+  EXPECT_EQ(window_.Caption(Control::SelectFirmware), c.Caption);
+  const std::string target = FilePath("saved");
+  dialogs_.AnswerFile(target);
+  window_.ClearRecord();
+  const int listsBefore = ServerSaw("FILELIST");
+  browser_->SelectFirmwareClick();
+  WaitIdle();
+  switch (c.Outcome) {
+    case ChoiceCase::Lists:
+      EXPECT_EQ(ServerSaw("FILELIST"), listsBefore + 1);
+      EXPECT_EQ(window_.BrowserPath(), c.Path);
+      EXPECT_TRUE(window_.OverlayShown(Overlay::FirmUpdate));
+      EXPECT_EQ(ServerSaw("GETFILE"), 0);
+      EXPECT_TRUE(dialogs_.asked().empty());
+      break;
+    case ChoiceCase::Programs:
+      EXPECT_TRUE(dialogs_.asked().empty());
+      EXPECT_TRUE(window_.HistoryHasInOrder({Message(43), Message(27), Message(29)}));
+      EXPECT_EQ(box_->ReadMemory(0, kProgramBase, 64), servertest::DemoPartBytes(0, 64));
+      break;
+    case ChoiceCase::Saves:
+      ASSERT_EQ(dialogs_.asked().size(), 1u);
+      EXPECT_EQ(dialogs_.asked()[0].kind, platform::dialogs::ScriptedDialogs::Kind::Save);
+      EXPECT_TRUE(window_.HistoryHasInOrder({Message(43)}));
+      EXPECT_TRUE(fs::exists(target));
+      EXPECT_TRUE(NothingProgrammed());
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ChooseEntryTest,
+    testing::Values(
+        ChoiceCase{"Folder", {"NF04"}, "Go", ChoiceCase::Lists, "/NF04"},
+        ChoiceCase{"LinkBack", {"NF04", "Beta", ".."}, "Go", ChoiceCase::Lists, "/NF04"},
+        ChoiceCase{
+            "Package", {"NF04", "NF04_firmware_1.0.0.hex"}, "Update firmware", ChoiceCase::Programs, ""},
+        ChoiceCase{"PackageInCapitals",
+                   {"NF04", "NF04_FIRMWARE_1.0.1.HEX"},
+                   "Update firmware",
+                   ChoiceCase::Programs,
+                   ""},
+        ChoiceCase{"OtherFile", {"NF04", "NF04_release_notes.txt"}, "Download", ChoiceCase::Saves, ""}),
+    [](const testing::TestParamInfo<ChoiceCase>& i) { return std::string(i.param.Name); });
 
 TEST_F(ServerFileBrowserTest, AnEmptyFolderLogsMessage41AndTheBrowserStaysOpen) {
   ConnectBox(4711);
@@ -170,6 +369,7 @@ TEST_P(DownloadFaultTest, AFailedDownloadIsNeverProgrammed) {
   EXPECT_EQ(window_.History().back(), Message(GetParam().Message));
   EXPECT_TRUE(window_.OverlayShown(Overlay::FirmUpdate));
   EXPECT_TRUE(NothingProgrammed());
+  EXPECT_FALSE(window_.ProgressShown());
   // The browser is usable again.
   EXPECT_TRUE(window_.Enabled(Control::BrowserList));
   EXPECT_TRUE(window_.Enabled(Control::UpdateMode));

@@ -95,8 +95,11 @@ class ServerWorkflowTest : public WorkflowTest {
     server_ = std::make_unique<boxtool::updateserver::UpdateServer>(std::move(data));
     server_->SetStallTime(std::chrono::milliseconds(300));
     server_->SetLog([this](const std::string& line) {
+      // Asked on the server's thread while the client waits for the answer.
+      const bool inCommand = window_.InCommand();
       std::lock_guard<std::mutex> g(serverLogLock_);
       serverLog_.push_back(line);
+      if (!inCommand) outsideCommand_.push_back(line);
     });
     ASSERT_EQ(server_->Start(0, port_), boxtool::updateserver::UpdateServer::Started);
     NivexClient::ServerEndpoint.Host = "127.0.0.1";
@@ -111,13 +114,12 @@ class ServerWorkflowTest : public WorkflowTest {
   // How many requests with this command keyword reached the server.
   int ServerSaw(const std::string& command) {
     std::lock_guard<std::mutex> g(serverLogLock_);
-    int n = 0;
-    for (const std::string& line : serverLog_) {
-      if (line.find(" " + command + " ") != std::string::npos ||
-          line.find(" " + command + ":") != std::string::npos)
-        ++n;
-    }
-    return n;
+    return CountCommand(serverLog_, command);
+  }
+  // How many of them reached it while the window ran no blocking command (RunBlockingCommand).
+  int ServerSawOutsideCommand(const std::string& command) {
+    std::lock_guard<std::mutex> g(serverLogLock_);
+    return CountCommand(outsideCommand_, command);
   }
 
   // Plugs in a box with the demo box's identity under another serial, and reads it.
@@ -139,8 +141,19 @@ class ServerWorkflowTest : public WorkflowTest {
   uint16_t port_ = 0;
 
  private:
+  static int CountCommand(const std::vector<std::string>& log, const std::string& command) {
+    int n = 0;
+    for (const std::string& line : log) {
+      if (line.find(" " + command + " ") != std::string::npos ||
+          line.find(" " + command + ":") != std::string::npos)
+        ++n;
+    }
+    return n;
+  }
+
   std::mutex serverLogLock_;
   std::vector<std::string> serverLog_;
+  std::vector<std::string> outsideCommand_;
 };
 
 }  // namespace workflow::test
