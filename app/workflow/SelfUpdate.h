@@ -61,6 +61,10 @@ class SelfUpdate {
   SelfUpdate(WorkflowContext context, std::function<void()> quit, SelfUpdateOptions options = {})
       : ctx_(context), quit_(std::move(quit)), options_(std::move(options)) {}
 
+  // Replaces the options (UI thread, while no update runs): the window builds its updater with the
+  // defaults, and tests point it at a program of their own.
+  void SetOptions(SelfUpdateOptions options) { options_ = std::move(options); }
+
   // OfferSelfUpdate (UI thread, once per run): asks, then Run's steps.
   void Offer() { Run(); }
   // Asks and, on Yes, fetches, unpacks, checks, installs and starts the version in

@@ -17,6 +17,7 @@
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
 #include "app/tables/StaticTables.h"
+#include "app/workflow/SelfUpdate.h"
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BoxLinkTiming.h"
 #include "devtools/boxsim/SimulatedBox.h"
@@ -85,7 +86,16 @@ class WindowTest : public ::testing::Test {
   TBLXF& Create() {
     form_ = std::make_unique<TBLXF>();
     form_->DoCreate();
+    KeepSelfUpdateInTheTestFolder();
     return *form_;
+  }
+
+  // A self-update the window carries out replaces a program in the test's own folder, never the test
+  // program itself.
+  void KeepSelfUpdateInTheTestFolder() {
+    workflow::SelfUpdateOptions options;
+    options.InstalledProgram = Path("installed-boxtool").toStdString();
+    form_->Updater().SetOptions(options);
   }
 
   QString LogText() const { return form_->Log->toPlainText(); }

@@ -66,6 +66,7 @@ class WindowServerTest : public WindowTest {
     QObject::connect(form_->Log, &QPlainTextEdit::textChanged,
                      [this] { seen_ += form_->Log->toPlainText(); });
     form_->DoCreate();
+    KeepSelfUpdateInTheTestFolder();
     form_->show();
     return *form_;
   }
