@@ -6,7 +6,7 @@
 
 #include "app/LogMessage.h"
 #include "app/TBLXF.h"
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "app/TBLXF.h"
 #include "app/WindowGlobals.h"
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "app/workflow/WindowColors.h"
 #include "platform/widgets/BgrColor.h"
 #include "platform/widgets/ControlBuilders.h"

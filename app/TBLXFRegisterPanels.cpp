@@ -7,7 +7,7 @@
 
 #include "app/TBLXF.h"
 #include "app/WindowPanelHost.h"
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "platform/widgets/ControlBuilders.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "settings/KeyFilters.h"

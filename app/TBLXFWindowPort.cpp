@@ -17,7 +17,7 @@
 
 #include "app/TBLXF.h"
 #include "app/UiHandOver.h"
-#include "app/tables/LogLine.h"
+#include "tables/LogLine.h"
 #include "app/workflow/CommandThread.h"
 #include "platform/widgets/BgrColor.h"
 #include "platform/widgets/OverlayPanel.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/tables/ToolVersion.h"
+#include "tables/ToolVersion.h"
 
 class TBLXF;
 

@@ -6,7 +6,7 @@
 #include "app/LogMessage.h"
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "app/workflow/WorkflowContext.h"
 #include "boxlink/BootLoader.h"
 #include "platform/dialogs/Dialogs.h"

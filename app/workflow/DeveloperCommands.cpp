@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"

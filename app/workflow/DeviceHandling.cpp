@@ -4,9 +4,9 @@
 #include <exception>
 #include <thread>
 
-#include "app/tables/MessageTable.h"
-#include "app/tables/ProductTable.h"
-#include "app/tables/ToolVersion.h"
+#include "tables/MessageTable.h"
+#include "tables/ProductTable.h"
+#include "tables/ToolVersion.h"
 #include "app/workflow/FirmwareProgrammer.h"
 #include "app/workflow/IdentityChecks.h"
 #include "app/workflow/SelfUpdate.h"

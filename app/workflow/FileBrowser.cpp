@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/FirmwareProgrammer.h"
 #include "app/workflow/ServerConversation.h"

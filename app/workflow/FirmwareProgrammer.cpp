@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "app/tables/MessageTable.h"
-#include "app/tables/StaticTables.h"
+#include "tables/MessageTable.h"
+#include "tables/StaticTables.h"
 #include "app/workflow/FirmwarePackage.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "app/workflow/ToolVersionCheck.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"

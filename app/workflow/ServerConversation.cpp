@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "app/workflow/IdentityChecks.h"
 #include "app/workflow/ServerGate.h"
 #include "app/workflow/WindowColors.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "app/tables/MessageTable.h"
-#include "app/tables/ToolVersion.h"
+#include "tables/MessageTable.h"
+#include "tables/ToolVersion.h"
 #include "app/workflow/ServerGate.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"

@@ -1,6 +1,6 @@
 #include "app/workflow/WorkflowContext.h"
 
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "app/workflow/WindowPort.h"
 #include "boxlink/BootLoader.h"
 

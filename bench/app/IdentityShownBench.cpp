@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "app/tables/StaticTables.h"
+#include "tables/StaticTables.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/FirmwareProgrammer.h"
 #include "app/workflow/WindowPort.h"

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/tables/StaticTables.h"
+#include "tables/StaticTables.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/FileBrowser.h"
 #include "app/workflow/FirmwareProgrammer.h"

@@ -17,7 +17,7 @@
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
 #include "app/WindowPanelHost.h"
-#include "app/tables/StaticTables.h"
+#include "tables/StaticTables.h"
 #include "catalogues/EcuLookup.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "settings/panels/SettingsEditor.h"

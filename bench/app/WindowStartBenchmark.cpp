@@ -25,7 +25,7 @@
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
-#include "app/tables/StaticTables.h"
+#include "tables/StaticTables.h"
 #include "bench/support/ChildProcess.h"
 #include "devtools/update-server/UpdateServer.h"
 #include "platform/dialogs/ScriptedDialogs.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/TargetSelection.h"
 #include "catalogues/EcuLookup.h"

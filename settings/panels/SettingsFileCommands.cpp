@@ -4,7 +4,7 @@
 #include <new>
 #include <system_error>
 
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/files/BesideFile.h"
 #include "platform/files/ReadWholeFile.h"

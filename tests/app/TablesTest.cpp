@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/tables/LogLine.h"
-#include "app/tables/MessageTable.h"
-#include "app/tables/ProductTable.h"
-#include "app/tables/StaticTables.h"
+#include "tables/LogLine.h"
+#include "tables/MessageTable.h"
+#include "tables/ProductTable.h"
+#include "tables/StaticTables.h"
 #include "platform/install/InstallationSettings.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/BoxLinkTiming.h"

@@ -16,7 +16,7 @@
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
-#include "app/tables/StaticTables.h"
+#include "tables/StaticTables.h"
 #include "app/workflow/SelfUpdate.h"
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BoxLinkTiming.h"

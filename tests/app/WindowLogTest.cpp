@@ -10,7 +10,7 @@
 #include "app/BoxtoolApplication.h"
 #include "app/LogMessage.h"
 #include "app/UiHandOver.h"
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "tests/app/WindowFixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BoxLinkTiming.h"
 #include "devtools/boxsim/DemoBox.h"

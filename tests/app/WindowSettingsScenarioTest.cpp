@@ -13,7 +13,7 @@
 #include <random>
 
 #include "app/WindowPanelHost.h"
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/BoxLinkTiming.h"

@@ -2,7 +2,7 @@
 // main panel's commands, the status timer and the faults of a box that goes away or falls silent.
 #include <cstring>
 
-#include "app/tables/ProductTable.h"
+#include "tables/ProductTable.h"
 #include "app/workflow/IdentityChecks.h"
 #include "app/workflow/WindowColors.h"
 #include "records/ClusterSettings.h"

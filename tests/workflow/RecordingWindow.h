@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tables/LogLine.h"
+#include "tables/LogLine.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/tables/MessageTable.h"
-#include "app/tables/StaticTables.h"
+#include "tables/MessageTable.h"
+#include "tables/StaticTables.h"
 #include "app/workflow/DeveloperCommands.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/FileBrowser.h"

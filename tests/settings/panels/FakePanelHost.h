@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 #include "boxlink/BootLoader.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "settings/panels/PanelHost.h"

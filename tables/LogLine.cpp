@@ -1,4 +1,4 @@
-#include "app/tables/LogLine.h"
+#include "tables/LogLine.h"
 
 bool FormatLogLine(int level, int logLevel, const std::string& text, unsigned code, unsigned indent,
                    std::string& line) {

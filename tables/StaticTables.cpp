@@ -1,7 +1,7 @@
-#include "app/tables/StaticTables.h"
+#include "tables/StaticTables.h"
 
-#include "app/tables/MessageTable.h"
-#include "app/tables/ProductTable.h"
+#include "tables/MessageTable.h"
+#include "tables/ProductTable.h"
 #include "platform/install/InstallationSettings.h"
 
 std::array<std::string, 2> TempPartFiles;

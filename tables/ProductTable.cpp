@@ -1,4 +1,4 @@
-#include "app/tables/ProductTable.h"
+#include "tables/ProductTable.h"
 
 int ProductCount = 24;
 std::array<stProduct, 24> ProductTable;

@@ -1,4 +1,4 @@
-#include "app/tables/MessageTable.h"
+#include "tables/MessageTable.h"
 
 std::array<std::array<std::string, 2>, kMessageCount> MessageTable;
 int MessageLanguage = 0;
