@@ -23,9 +23,6 @@
 #include "app/WindowGlobals.h"
 #include "app/WindowPanelHost.h"
 #include "app/WindowRegistry.h"
-#include "tables/MessageTable.h"
-#include "tables/ProductTable.h"
-#include "tables/StaticTables.h"
 #include "app/workflow/DeveloperCommands.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/FileBrowser.h"
@@ -42,6 +39,9 @@
 #include "platform/widgets/ControlBuilders.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "platform/widgets/ShapeWidget.h"
+#include "tables/MessageTable.h"
+#include "tables/ProductTable.h"
+#include "tables/StaticTables.h"
 
 namespace {
 

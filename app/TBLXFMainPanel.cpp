@@ -11,12 +11,12 @@
 
 #include "app/TBLXF.h"
 #include "app/WindowGlobals.h"
-#include "tables/MessageTable.h"
 #include "app/workflow/WindowColors.h"
 #include "platform/widgets/BgrColor.h"
 #include "platform/widgets/ControlBuilders.h"
 #include "platform/widgets/ShapeWidget.h"
 #include "platform/widgets/StatusLabel.h"
+#include "tables/MessageTable.h"
 
 // The pictures are compiled into the program; their registration must run at global scope.
 static void RegisterPictures() {

@@ -7,11 +7,11 @@
 
 #include "app/TBLXF.h"
 #include "app/WindowPanelHost.h"
-#include "tables/MessageTable.h"
 #include "platform/widgets/ControlBuilders.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "settings/KeyFilters.h"
 #include "settings/panels/KeyPressFilter.h"
+#include "tables/MessageTable.h"
 
 namespace {
 

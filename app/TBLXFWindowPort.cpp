@@ -17,11 +17,11 @@
 
 #include "app/TBLXF.h"
 #include "app/UiHandOver.h"
-#include "tables/LogLine.h"
 #include "app/workflow/CommandThread.h"
 #include "platform/widgets/BgrColor.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "platform/widgets/ShapeWidget.h"
+#include "tables/LogLine.h"
 
 using workflow::Control;
 using workflow::IdentityBox;

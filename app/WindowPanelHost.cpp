@@ -6,7 +6,6 @@
 #include "app/LogMessage.h"
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
-#include "tables/MessageTable.h"
 #include "app/workflow/WorkflowContext.h"
 #include "boxlink/BootLoader.h"
 #include "platform/dialogs/Dialogs.h"
@@ -15,6 +14,7 @@
 #include "settings/panels/LedBoxPanel.h"
 #include "settings/panels/SettingsEditor.h"
 #include "settings/panels/SettingsFileCommands.h"
+#include "tables/MessageTable.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
-#include "tables/StaticTables.h"
 #include "devtools/boxsim/DemoBox.h"
 #include "platform/dialogs/QtDialogs.h"
 #include "platform/hid/HidDevice.h"
 #include "serverclient/ClientState.h"
+#include "tables/StaticTables.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "catalogues/EcuLookup.h"
-#include "settings/EcuItemList.h"
 #include "records/EcuSelection.h"
+#include "settings/EcuItemList.h"
 
 // The main settings panel's rules for one control unit (engine, automatic transmission, central
 // electronics): how the record's EcuSelection is shown on the unit's protocol list, TP list, UDS list,

@@ -1,8 +1,8 @@
 #include "tables/StaticTables.h"
 
+#include "platform/install/InstallationSettings.h"
 #include "tables/MessageTable.h"
 #include "tables/ProductTable.h"
-#include "platform/install/InstallationSettings.h"
 
 std::array<std::string, 2> TempPartFiles;
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "tables/MessageTable.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
@@ -15,6 +14,7 @@
 #include "platform/files/ReadWholeFile.h"
 #include "serverclient/ClientRandom.h"
 #include "serverclient/ClientState.h"
+#include "tables/MessageTable.h"
 
 namespace workflow {
 

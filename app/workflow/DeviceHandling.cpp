@@ -4,9 +4,6 @@
 #include <exception>
 #include <thread>
 
-#include "tables/MessageTable.h"
-#include "tables/ProductTable.h"
-#include "tables/ToolVersion.h"
 #include "app/workflow/FirmwareProgrammer.h"
 #include "app/workflow/IdentityChecks.h"
 #include "app/workflow/SelfUpdate.h"
@@ -22,6 +19,9 @@
 #include "serverclient/ClientState.h"
 #include "serverclient/DeviceInfoCopy.h"
 #include "settings/EditGate.h"
+#include "tables/MessageTable.h"
+#include "tables/ProductTable.h"
+#include "tables/ToolVersion.h"
 
 namespace workflow {
 

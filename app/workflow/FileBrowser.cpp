@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "tables/MessageTable.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/FirmwareProgrammer.h"
 #include "app/workflow/ServerConversation.h"
@@ -18,6 +17,7 @@
 #include "serverclient/ServerTransaction.h"
 #include "serverclient/XmlCommands.h"
 #include "serverclient/stProgress.h"
+#include "tables/MessageTable.h"
 
 namespace workflow {
 

@@ -2,8 +2,6 @@
 
 #include <fstream>
 
-#include "tables/MessageTable.h"
-#include "tables/StaticTables.h"
 #include "app/workflow/FirmwarePackage.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
@@ -13,6 +11,8 @@
 #include "boxlink/RegionImages.h"
 #include "boxlink/TargetSelection.h"
 #include "platform/files/ReadWholeFile.h"
+#include "tables/MessageTable.h"
+#include "tables/StaticTables.h"
 
 namespace workflow {
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tables/MessageTable.h"
 #include "app/workflow/ToolVersionCheck.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
@@ -17,6 +16,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/signature/SignatureVerifier.h"
 #include "platform/zip/ZipArchive.h"
+#include "tables/MessageTable.h"
 
 namespace workflow {
 

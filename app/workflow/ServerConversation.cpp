@@ -4,7 +4,6 @@
 #include <mutex>
 #include <thread>
 
-#include "tables/MessageTable.h"
 #include "app/workflow/IdentityChecks.h"
 #include "app/workflow/ServerGate.h"
 #include "app/workflow/WindowColors.h"
@@ -17,6 +16,7 @@
 #include "serverclient/CountryTable.h"
 #include "serverclient/ServerTransaction.h"
 #include "serverclient/XmlCommands.h"
+#include "tables/MessageTable.h"
 
 namespace workflow {
 

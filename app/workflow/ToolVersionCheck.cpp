@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "tables/MessageTable.h"
-#include "tables/ToolVersion.h"
 #include "app/workflow/ServerGate.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
 #include "serverclient/ServerTransaction.h"
 #include "serverclient/XmlCommands.h"
+#include "tables/MessageTable.h"
+#include "tables/ToolVersion.h"
 
 namespace workflow {
 

@@ -1,8 +1,8 @@
 #include "app/workflow/WorkflowContext.h"
 
-#include "tables/MessageTable.h"
 #include "app/workflow/WindowPort.h"
 #include "boxlink/BootLoader.h"
+#include "tables/MessageTable.h"
 
 namespace workflow {
 

@@ -13,7 +13,6 @@
 #include <random>
 #include <thread>
 
-#include "tables/StaticTables.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/FirmwareProgrammer.h"
 #include "app/workflow/WindowPort.h"
@@ -25,6 +24,7 @@
 #include "devtools/boxsim/DemoBox.h"
 #include "platform/hid/HidDevice.h"
 #include "serverclient/ClientState.h"
+#include "tables/StaticTables.h"
 
 namespace {
 

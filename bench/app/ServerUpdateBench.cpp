@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "tables/StaticTables.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/FileBrowser.h"
 #include "app/workflow/FirmwareProgrammer.h"
@@ -40,6 +39,7 @@
 #include "serverclient/ServerClientTiming.h"
 #include "serverclient/ServerTransaction.h"
 #include "serverclient/XmlCommands.h"
+#include "tables/StaticTables.h"
 #include "tests/boxlink/core/HexText.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
 #include "app/WindowPanelHost.h"
-#include "tables/StaticTables.h"
 #include "catalogues/EcuLookup.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "settings/panels/SettingsEditor.h"
+#include "tables/StaticTables.h"
 
 namespace {
 

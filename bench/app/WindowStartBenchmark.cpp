@@ -25,12 +25,12 @@
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
-#include "tables/StaticTables.h"
 #include "bench/support/ChildProcess.h"
 #include "devtools/update-server/UpdateServer.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/install/InstallationSettings.h"
 #include "serverclient/ServerClientTiming.h"
+#include "tables/StaticTables.h"
 
 namespace {
 

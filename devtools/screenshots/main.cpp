@@ -18,8 +18,6 @@
 #include "app/BoxtoolApplication.h"
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
-#include "tables/StaticTables.h"
-#include "tables/ToolVersion.h"
 #include "devtools/boxsim/DemoBox.h"
 #include "devtools/screenshots/Scenario.h"
 #include "devtools/update-server/UpdateServer.h"
@@ -29,6 +27,8 @@
 #include "platform/shell/PrivateFolder.h"
 #include "platform/shell/Shell.h"
 #include "serverclient/ClientState.h"
+#include "tables/StaticTables.h"
+#include "tables/ToolVersion.h"
 
 namespace {
 

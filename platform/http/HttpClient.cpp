@@ -24,8 +24,8 @@ struct TransferState {
   bool begun = false;
   bool beginSent = false;  // the Begin event went out, so End must follow
   bool statusOk = false;
-  bool storeFailed = false;  // the body could not be kept: out of memory, or the file refused it
-  bool tooLarge = false;     // the body announced or reached more than maxBodyBytes
+  bool storeFailed = false;   // the body could not be kept: out of memory, or the file refused it
+  bool tooLarge = false;      // the body announced or reached more than maxBodyBytes
   uint64_t maxBodyBytes = 0;  // 0: no limit
   int64_t count = 0;
   // Stall watch: bytes moved either way so far, and when that count last changed.
@@ -56,7 +56,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     curl_off_t expected = -1;
     curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
     // libcurl refuses an announced length above the limit itself; this catches what it lets through.
-    if (t->statusOk && t->maxBodyBytes > 0 && expected > 0 && static_cast<uint64_t>(expected) > t->maxBodyBytes) {
+    if (t->statusOk && t->maxBodyBytes > 0 && expected > 0 &&
+        static_cast<uint64_t>(expected) > t->maxBodyBytes) {
       t->tooLarge = true;
       return 0;  // stops the transfer before anything is kept
     }

@@ -58,7 +58,8 @@ void EmptyFolder(int root) {
       // Anything but a folder goes at once; a link goes as a link.
       if (::unlinkat(::dirfd(dir), name.c_str(), 0) == 0) continue;
       struct stat st {};
-      if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
+      if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+        continue;
       path.push_back(name);
       const bool known = givenUp.count(Key(path)) != 0;
       path.pop_back();

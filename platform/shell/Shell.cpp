@@ -77,7 +77,8 @@ std::string RunningProgram() {
   std::string path(buffer, static_cast<size_t>(n));
   // The system marks a file that is gone from its name; that name no longer holds this program.
   constexpr std::string_view kDeleted = " (deleted)";
-  if (path.size() > kDeleted.size() && path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+  if (path.size() > kDeleted.size() &&
+      path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
     return {};
   return path;
 }

@@ -5,15 +5,15 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "tables/MessageTable.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/TargetSelection.h"
 #include "catalogues/EcuLookup.h"
-#include "serverclient/DeviceInfoCopy.h"
 #include "records/ClusterSettings.h"
+#include "serverclient/DeviceInfoCopy.h"
 #include "settings/EditGate.h"
 #include "settings/MainPanelRules.h"
 #include "settings/panels/ControlText.h"
+#include "tables/MessageTable.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <new>
 #include <system_error>
 
-#include "tables/MessageTable.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/files/BesideFile.h"
 #include "platform/files/ReadWholeFile.h"
 #include "settings/ClusterSettingsFile.h"
 #include "settings/LedBoxSettingsFile.h"
 #include "settings/SettingsFileName.h"
+#include "tables/MessageTable.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "platform/install/InstallationSettings.h"
 #include "tables/LogLine.h"
 #include "tables/MessageTable.h"
 #include "tables/ProductTable.h"
 #include "tables/StaticTables.h"
-#include "platform/install/InstallationSettings.h"
 
 namespace {
 

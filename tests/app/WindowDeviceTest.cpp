@@ -12,13 +12,13 @@
 #include <QTest>
 #include <fstream>
 
-#include "tables/MessageTable.h"
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/BoxLinkTiming.h"
 #include "devtools/boxsim/DemoBox.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "serverclient/ClientState.h"
+#include "tables/MessageTable.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/boxlink/core/HexText.h"
 

@@ -16,7 +16,6 @@
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
-#include "tables/StaticTables.h"
 #include "app/workflow/SelfUpdate.h"
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BoxLinkTiming.h"
@@ -27,6 +26,7 @@
 #include "platform/widgets/StatusLabel.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/ServerClientTiming.h"
+#include "tables/StaticTables.h"
 
 // A window of its own per test, scripted dialogs, a temporary folder of its own (TMPDIR), a HID
 // backend of its own (a simulated box that is not plugged in, until a test plugs it in or installs

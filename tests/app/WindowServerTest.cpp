@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tables/MessageTable.h"
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BoxLinkTiming.h"
 #include "devtools/boxsim/DemoBox.h"
@@ -22,6 +21,7 @@
 #include "platform/widgets/ShapeWidget.h"
 #include "serverclient/ClientState.h"
 #include "serverclient/ServerClientTiming.h"
+#include "tables/MessageTable.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/update-server/DemoPackageBytes.h"
 

@@ -13,7 +13,6 @@
 #include <random>
 
 #include "app/WindowPanelHost.h"
-#include "tables/MessageTable.h"
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/BoxLinkTiming.h"
@@ -23,6 +22,7 @@
 #include "settings/LedBoxSettingsFile.h"
 #include "settings/panels/LedBoxPanel.h"
 #include "settings/panels/SettingsEditor.h"
+#include "tables/MessageTable.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/platform-io/ScratchDir.h"
 #include "tests/settings/panels/BoxMapEffects.h"

@@ -168,8 +168,8 @@ const LimitCase limitCases[] = {
     {"AnnouncedAboveTheLimit", Ok(Archive), HttpTooLarge},
     {"NoLengthAboveTheLimit", "HTTP/1.0 200 OK\r\n\r\n" + Archive, HttpTooLarge},
     {"ChunksAboveTheLimit",
-     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string("30d40\r\n") + Archive.substr(0, 200000) +
-         "\r\n0\r\n\r\n",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string("30d40\r\n") +
+         Archive.substr(0, 200000) + "\r\n0\r\n\r\n",
      HttpTooLarge},
     // An error page is no body of the answer: its length fails the status, not the limit.
     {"AnErrorPageAboveTheLimit", "HTTP/1.1 404 Not Found\r\nContent-Length: 300000\r\n\r\n" + Archive,

@@ -2,10 +2,10 @@
 // main panel's commands, the status timer and the faults of a box that goes away or falls silent.
 #include <cstring>
 
-#include "tables/ProductTable.h"
 #include "app/workflow/IdentityChecks.h"
 #include "app/workflow/WindowColors.h"
 #include "records/ClusterSettings.h"
+#include "tables/ProductTable.h"
 #include "tests/workflow/WorkflowFixture.h"
 
 namespace workflow::test {

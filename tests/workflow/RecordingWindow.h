@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tables/LogLine.h"
 #include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowState.h"
+#include "tables/LogLine.h"
 
 namespace workflow::test {
 

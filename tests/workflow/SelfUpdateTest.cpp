@@ -163,7 +163,9 @@ TEST_P(GoodArchiveTest, YesInstallsTheCheckedProgramOverTheInstalledOneAndStarts
 
 INSTANTIATE_TEST_SUITE_P(Archives, GoodArchiveTest,
                          testing::Values(GoodArchive{"AsPublished", false}, GoodArchive{"WithFolders", true}),
-                         [](const testing::TestParamInfo<GoodArchive>& i) { return std::string(i.param.Name); });
+                         [](const testing::TestParamInfo<GoodArchive>& i) {
+                           return std::string(i.param.Name);
+                         });
 
 TEST_F(SelfUpdateTest, NoFetchesNothing) {
   EXPECT_EQ(Offer("2.3.0", false), SelfUpdateDeclined);
@@ -215,21 +217,22 @@ TEST_P(BadArchiveTest, NothingIsStartedOrWrittenOutsideAndTheToolRuns) {
 INSTANTIATE_TEST_SUITE_P(
     Archives, BadArchiveTest,
     testing::Values(
-        BadArchive{"OtherKey", "2.3.1", SelfUpdateBadSignature, "Error: the new updater does not carry a valid",
-                   platform::signature::SignatureMismatch},
-        BadArchive{"ChangedAfterSigning", "2.3.2", SelfUpdateBadSignature, "Error: the new updater does not carry",
-                   platform::signature::SignatureMismatch},
-        BadArchive{"EntryLeavesTheFolder", "2.3.3", SelfUpdateUnpackFailed, "Error: the update archive is damaged",
-                   platform::zip::ZipUnsafeEntry},
+        BadArchive{"OtherKey", "2.3.1", SelfUpdateBadSignature,
+                   "Error: the new updater does not carry a valid", platform::signature::SignatureMismatch},
+        BadArchive{"ChangedAfterSigning", "2.3.2", SelfUpdateBadSignature,
+                   "Error: the new updater does not carry", platform::signature::SignatureMismatch},
+        BadArchive{"EntryLeavesTheFolder", "2.3.3", SelfUpdateUnpackFailed,
+                   "Error: the update archive is damaged", platform::zip::ZipUnsafeEntry},
         BadArchive{"AbsoluteEntry", "2.3.4", SelfUpdateUnpackFailed, "Error: the update archive is damaged",
                    platform::zip::ZipUnsafeEntry},
         BadArchive{"Missing", "2.3.5", SelfUpdateDownloadFailed, "Error downloading new updater",
                    platform::http::HttpStatusFailed},
         BadArchive{"FoldersSignedWithAnotherKey", "2.3.1", SelfUpdateBadSignature,
-                   "Error: the new updater does not carry a valid", platform::signature::SignatureMismatch, true},
+                   "Error: the new updater does not carry a valid", platform::signature::SignatureMismatch,
+                   true},
         // The good archive's two entries announce 536 bytes together.
-        BadArchive{"InflatesPastTheLimit", "2.3.0", SelfUpdateUnpackFailed, "Error: the update archive is damaged",
-                   platform::zip::ZipTooLarge, false, 500}),
+        BadArchive{"InflatesPastTheLimit", "2.3.0", SelfUpdateUnpackFailed,
+                   "Error: the update archive is damaged", platform::zip::ZipTooLarge, false, 500}),
     [](const testing::TestParamInfo<BadArchive>& i) { return std::string(i.param.Name); });
 
 // A download host that never ends its answer: the download is cut off at the archive limit or at its
@@ -283,8 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
     Hosts, EndlessHostTest,
     testing::Values(
         // Announces 10 GiB: refused before any of it is kept.
-        EndlessHost{"AnnouncesTenGigabytes", "HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n", 16384, 0,
-                    16u << 20, platform::http::HttpTooLarge},
+        EndlessHost{"AnnouncesTenGigabytes", "HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n", 16384,
+                    0, 16u << 20, platform::http::HttpTooLarge},
         // Announces nothing and keeps sending: cut off once past the limit.
         EndlessHost{"NoLengthAndNoEnd", "HTTP/1.0 200 OK\r\n\r\n", 16384, 0, 16u << 20,
                     platform::http::HttpTooLarge},

@@ -82,7 +82,8 @@ class ServerWorkflowTest : public WorkflowTest {
     // The test program itself must never be the one that an update replaces.
     ASSERT_FALSE(options.InstalledProgram.empty());
     const WorkflowContext context{*bl_, window_, state_};
-    selfUpdate_ = std::make_unique<SelfUpdate>(context, [this] { window_.Quit(); }, options);
+    selfUpdate_ = std::make_unique<SelfUpdate>(
+        context, [this] { window_.Quit(); }, options);
     device_->Attach(conversation_.get(), selfUpdate_.get());
   }
 

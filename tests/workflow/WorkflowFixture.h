@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "tables/MessageTable.h"
-#include "tables/StaticTables.h"
 #include "app/workflow/DeveloperCommands.h"
 #include "app/workflow/DeviceHandling.h"
 #include "app/workflow/FileBrowser.h"
@@ -33,6 +31,8 @@
 #include "platform/shell/PrivateFolder.h"
 #include "platform/shell/Shell.h"
 #include "serverclient/ClientState.h"
+#include "tables/MessageTable.h"
+#include "tables/StaticTables.h"
 #include "tests/workflow/RecordingWindow.h"
 
 namespace workflow::test {

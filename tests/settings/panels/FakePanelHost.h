@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tables/MessageTable.h"
 #include "boxlink/BootLoader.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "settings/panels/PanelHost.h"
+#include "tables/MessageTable.h"
 
 // A window stand-in for the settings panels: plain widgets as the five overlays, scripted dialogs,
 // a recorded main log, and the box link a test gives it (a detached one by default: no box).
