@@ -10,7 +10,7 @@
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
-#include "devtools/boxsim/DemoBox.h"
+#include "boxsim/DemoBox.h"
 #include "platform/dialogs/QtDialogs.h"
 #include "platform/hid/HidDevice.h"
 #include "serverclient/ClientState.h"

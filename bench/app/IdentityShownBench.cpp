@@ -21,7 +21,7 @@
 #include "bench/support/QuietWindow.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/BoxMemoryMap.h"
-#include "devtools/boxsim/DemoBox.h"
+#include "boxsim/DemoBox.h"
 #include "platform/hid/HidDevice.h"
 #include "serverclient/ClientState.h"
 #include "tables/StaticTables.h"

@@ -30,7 +30,7 @@
 #include "app/workflow/WindowTiming.h"
 #include "bench/support/QuietWindow.h"
 #include "boxlink/BootLoader.h"
-#include "devtools/boxsim/DemoBox.h"
+#include "boxsim/DemoBox.h"
 #include "devtools/update-server/UpdateServer.h"
 #include "platform/hid/HidDevice.h"
 #include "platform/shell/PrivateFolder.h"

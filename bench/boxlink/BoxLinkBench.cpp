@@ -17,7 +17,7 @@
 #include "boxlink/BootLoader.h"
 #include "boxlink/IntelHexLoader.h"
 #include "boxlink/RegionImages.h"
-#include "devtools/boxsim/SimulatedBox.h"
+#include "boxsim/SimulatedBox.h"
 #include "platform/hid/HidDevice.h"
 #include "tests/boxlink/core/HexText.h"
 

@@ -18,7 +18,7 @@
 #include "app/BoxtoolApplication.h"
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
-#include "devtools/boxsim/DemoBox.h"
+#include "boxsim/DemoBox.h"
 #include "devtools/screenshots/Scenario.h"
 #include "devtools/update-server/UpdateServer.h"
 #include "platform/dialogs/ScriptedDialogs.h"

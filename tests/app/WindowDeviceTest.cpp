@@ -15,7 +15,7 @@
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/BoxLinkTiming.h"
-#include "devtools/boxsim/DemoBox.h"
+#include "boxsim/DemoBox.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "serverclient/ClientState.h"
 #include "tables/MessageTable.h"

@@ -19,7 +19,7 @@
 #include "app/workflow/SelfUpdate.h"
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BoxLinkTiming.h"
-#include "devtools/boxsim/SimulatedBox.h"
+#include "boxsim/SimulatedBox.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/hid/HidDevice.h"
 #include "platform/install/InstallationSettings.h"

@@ -15,7 +15,7 @@
 
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BoxLinkTiming.h"
-#include "devtools/boxsim/DemoBox.h"
+#include "boxsim/DemoBox.h"
 #include "devtools/update-server/UpdateServer.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "platform/widgets/ShapeWidget.h"

@@ -16,7 +16,7 @@
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/BoxLinkTiming.h"
-#include "devtools/boxsim/DemoBox.h"
+#include "boxsim/DemoBox.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "settings/ClusterSettingsFile.h"
 #include "settings/LedBoxSettingsFile.h"

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "devtools/boxsim/SimulatedBox.h"
+#include "boxsim/SimulatedBox.h"
 #include "tests/boxsim/BoxTestSupport.h"
 
 namespace boxsim::test {

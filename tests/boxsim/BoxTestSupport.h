@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "boxlink/crypto/Aes128.h"
-#include "devtools/boxsim/SimulatedBox.h"
+#include "boxsim/SimulatedBox.h"
 #include "platform/hid/HidDevice.h"
 
 namespace boxsim::test {

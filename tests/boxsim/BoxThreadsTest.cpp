@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "devtools/boxsim/SimulatedBox.h"
+#include "boxsim/SimulatedBox.h"
 #include "tests/boxsim/BoxTestSupport.h"
 
 namespace boxsim::test {

@@ -1,7 +1,7 @@
 // The demo box that the program uses when it is started with the simulated box.
 #include <gtest/gtest.h>
 
-#include "devtools/boxsim/DemoBox.h"
+#include "boxsim/DemoBox.h"
 #include "platform/install/InstallationSettings.h"
 #include "tests/boxsim/BoxTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "devtools/boxsim/SimulatedBox.h"
+#include "boxsim/SimulatedBox.h"
 #include "tests/boxsim/BoxTestSupport.h"
 
 namespace boxsim::test {

@@ -7,7 +7,7 @@
 #include "SimulatedBoxFixture.h"
 #include "boxlink/BootCommands.h"
 #include "boxlink/SettingsMaps.h"
-#include "devtools/boxsim/DemoBox.h"
+#include "boxsim/DemoBox.h"
 
 namespace boxlink {
 namespace {

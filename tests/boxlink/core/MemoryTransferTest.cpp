@@ -12,7 +12,7 @@
 #include "boxlink/BootCommands.h"
 #include "boxlink/IntelHexLoader.h"
 #include "boxlink/MemoryTransfer.h"
-#include "devtools/boxsim/DemoBox.h"
+#include "boxsim/DemoBox.h"
 
 namespace boxlink {
 namespace {

@@ -11,7 +11,7 @@
 #include "boxlink/BoxMemoryMap.h"
 #include "boxlink/DeviceDiscovery.h"
 #include "boxlink/RegionImages.h"
-#include "devtools/boxsim/SimulatedBox.h"
+#include "boxsim/SimulatedBox.h"
 #include "platform/hid/HidDevice.h"
 
 namespace boxlink::test {

@@ -1,9 +1,9 @@
-#include "devtools/boxsim/SimulatedBox.h"
+#include "boxsim/SimulatedBox.h"
 
 #include <cerrno>
 
-#include "devtools/boxsim/BoxCore.h"
-#include "devtools/boxsim/SimulatedBoxDevice.h"
+#include "boxsim/BoxCore.h"
+#include "boxsim/SimulatedBoxDevice.h"
 #include "platform/install/InstallationSettings.h"
 
 namespace boxsim {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "devtools/boxsim/BoxConfig.h"
-#include "devtools/boxsim/BoxIdentity.h"
-#include "devtools/boxsim/SimulatedBox.h"
+#include "boxsim/BoxConfig.h"
+#include "boxsim/BoxIdentity.h"
+#include "boxsim/SimulatedBox.h"
 
 namespace boxsim {
 

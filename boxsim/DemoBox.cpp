@@ -1,4 +1,4 @@
-#include "devtools/boxsim/DemoBox.h"
+#include "boxsim/DemoBox.h"
 
 namespace boxsim {
 

@@ -12,8 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "devtools/boxsim/BoxConfig.h"
-#include "devtools/boxsim/BoxMemory.h"
+#include "boxsim/BoxConfig.h"
+#include "boxsim/BoxMemory.h"
 #include "platform/hid/HidDevice.h"
 
 namespace boxsim {

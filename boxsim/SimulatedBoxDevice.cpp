@@ -1,4 +1,4 @@
-#include "devtools/boxsim/SimulatedBoxDevice.h"
+#include "boxsim/SimulatedBoxDevice.h"
 
 #include <cerrno>
 #include <chrono>

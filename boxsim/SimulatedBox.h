@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "devtools/boxsim/BoxConfig.h"
-#include "devtools/boxsim/BoxIdentity.h"
+#include "boxsim/BoxConfig.h"
+#include "boxsim/BoxIdentity.h"
 #include "platform/hid/HidDevice.h"
 
 namespace boxsim {

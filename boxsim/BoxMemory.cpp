@@ -1,4 +1,4 @@
-#include "devtools/boxsim/BoxMemory.h"
+#include "boxsim/BoxMemory.h"
 
 #include <algorithm>
 #include <cstring>

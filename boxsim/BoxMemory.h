@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devtools/boxsim/BoxConfig.h"
+#include "boxsim/BoxConfig.h"
 
 namespace boxsim {
 

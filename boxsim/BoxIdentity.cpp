@@ -1,4 +1,4 @@
-#include "devtools/boxsim/BoxIdentity.h"
+#include "boxsim/BoxIdentity.h"
 
 #include <algorithm>
 

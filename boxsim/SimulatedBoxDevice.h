@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "devtools/boxsim/BoxCore.h"
+#include "boxsim/BoxCore.h"
 #include "platform/hid/HidDevice.h"
 
 namespace boxsim {

@@ -1,4 +1,4 @@
-#include "devtools/boxsim/BoxCore.h"
+#include "boxsim/BoxCore.h"
 
 #include <algorithm>
 #include <cerrno>
