@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The waits of the server client, in one place so that tests and benchmarks can shorten them (the
 // same shape as the box link's BoxLinkTiming). Production values are the defaults. Change them only
 // while no command runs.
@@ -15,6 +17,9 @@ struct ServerClientTiming {
   // by default it sleeps that long; null skips the pauses (tests and benchmarks), and a test may record
   // them.
   void (*EnvelopePause)(unsigned ms) = &SleepForEnvelope;
+  // The most answer bytes a command keeps in memory: far above any answer or package the server
+  // sends, so that a server that streams without end cannot fill the memory. Tests lower it.
+  uint64_t MaxAnswerBytes = uint64_t{256} << 20;
 
   static void SleepForEnvelope(unsigned ms);
 };

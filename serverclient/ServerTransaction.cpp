@@ -12,6 +12,7 @@
 #include "serverclient/Envelope.h"
 #include "serverclient/ProgressAdapters.h"
 #include "serverclient/RawPostDownload.h"
+#include "serverclient/ServerClientTiming.h"
 #include "serverclient/XmlCommands.h"
 
 namespace NivexClient {
@@ -81,6 +82,9 @@ int HttpRoad(const std::string& request, MemoryStream* answer, stProgress* progr
       ClientLog(1, "Error connecting (4)", 0, 0);
       return TransactionClientFailed;
     }
+    // A client of the command's own keeps no more than the answer bound; a caller's client keeps
+    // the bounds its caller set.
+    ownClient->SetLimits(Timing().MaxAnswerBytes, 0);
     http = ownClient.get();
   }
   // The adapters are bound to this call's progress record: they must not outlive the call, also

@@ -189,7 +189,11 @@ TEST_F(ServerTransactionTest, DecryptingRoadRefusesErrorAnswersAndFailedPosts) {
       {"garbage that is no HTTP\r\n\r\n", 42, {"Error (data-post)"}},
       {HttpAnswer(crcBroken), 0, {"Error (proc-data 2): 16"}},
       {HttpAnswer(std::string(30, 'x')), 0, {"Error (proc-data 2): 4"}},
+      // Past the answer bound: announced, and sent without a length and without end.
+      {HttpAnswer(std::string(5000, 'x')), 42, {"Error (data-post)"}},
+      {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(1 << 20, 'x'), 42, {"Error (data-post)"}},
   };
+  Timing().MaxAnswerBytes = 4096;
   for (const Case& c : cases) {
     LogCapture::Lines().clear();
     seen_.clear();
@@ -203,11 +207,17 @@ TEST_F(ServerTransactionTest, DecryptingRoadRefusesErrorAnswersAndFailedPosts) {
 }
 
 TEST_F(ServerTransactionTest, FailedPostWithoutDecryptionGivesZeroAndAnEmptyAnswer) {
-  Serve([](const Seen&) { return HttpAnswer("error page", "404 Not Found"); });
-  std::string answer = "stale";
-  EXPECT_EQ(0, RunServerCommand(CmdGetFileToMemory, answer, nullptr, false, nullptr));
-  Finish();
-  EXPECT_EQ("", answer);
+  Timing().MaxAnswerBytes = 4096;
+  for (const std::string& response :
+       {HttpAnswer("error page", "404 Not Found"), HttpAnswer(std::string(5000, 'x')),
+        "HTTP/1.1 200 OK\r\n\r\n" + std::string(1 << 20, 'x')}) {
+    Serve([&](const Seen&) { return response; });
+    std::string answer = "stale";
+    EXPECT_EQ(0, RunServerCommand(CmdGetFileToMemory, answer, nullptr, false, nullptr))
+        << response.substr(0, 40);
+    Finish();
+    EXPECT_EQ("", answer) << response.substr(0, 40);
+  }
   EXPECT_TRUE(LogCapture::Lines().empty());
 }
 
