@@ -104,10 +104,17 @@ TBLXF::~TBLXF() {
   if (FormInstance == this) FormInstance = nullptr;
 }
 
+bool TBLXF::CloseMustWait() {
+  // A server command holds the UI thread's stack while the window's timers run, and what follows it
+  // (programming a downloaded package) still needs the window: a put-off close waits for it too.
+  return IsDeviceBusy() || State.ServerCommandRunning != 0;
+}
+
 void TBLXF::closeEvent(QCloseEvent* event) {
-  if (IsDeviceBusy()) {
+  if (CloseMustWait()) {
     event->ignore();
-    if (!closePending_) LogMessage(2, "A box operation is running: the window closes when it has ended");
+    if (!closePending_ && IsDeviceBusy())
+      LogMessage(2, "A box operation is running: the window closes when it has ended");
     closePending_ = true;
     return;
   }

@@ -88,6 +88,8 @@ class TBLXF : public QWidget {
   // Device handling: the timers, the main panel's box commands, the connection states.
   bool EnsureDeviceConnected();
   bool IsDeviceBusy();
+  // True while a close must be put off: a box operation or a server command runs.
+  bool CloseMustWait();
   void SetConnectionState(int state);
   void tmConnectTimer(QObject* sender);
   void tmUpdateStatusTimer(QObject* sender);

@@ -24,7 +24,7 @@ void TBLXF::tmConnectTimer(QObject*) {
 void TBLXF::tmUpdateStatusTimer(QObject*) {
   device_->StatusTimerTick();
   // A close that came while a box operation ran goes ahead once it has ended.
-  if (closePending_ && !IsDeviceBusy()) {
+  if (closePending_ && !CloseMustWait()) {
     closePending_ = false;
     close();
   }

@@ -82,9 +82,9 @@ int HttpRoad(const std::string& request, MemoryStream* answer, stProgress* progr
       ClientLog(1, "Error connecting (4)", 0, 0);
       return TransactionClientFailed;
     }
-    // A client of the command's own keeps no more than the answer bound; a caller's client keeps
-    // the bounds its caller set.
-    ownClient->SetLimits(Timing().MaxAnswerBytes, 0);
+    // A client of the command's own keeps to the answer's bounds; a caller's client keeps the bounds
+    // its caller set.
+    ownClient->SetLimits(Timing().MaxAnswerBytes, Timing().AnswerDeadlineMs);
     http = ownClient.get();
   }
   // The adapters are bound to this call's progress record: they must not outlive the call, also

@@ -20,7 +20,11 @@ TaggedLine SplitTaggedLine(std::string_view text) {
 
 bool IsCutOff(const TaggedLine& line) {
   if (line.HasLineEnd) return false;
-  if (line.Tag.empty()) return true;  // a line without a tag has no closing tag either
+  // A line without a tag has no closing tag either, unless it carries nothing: blanks or control
+  // bytes left after the last line (a stray space, a DOS end-of-file byte) are no cut line.
+  if (line.Tag.empty())
+    return !std::all_of(line.Text.begin(), line.Text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7F'; });
   // The value is a view into the text, so what follows it is the rest of the line.
   std::string_view closing =
       line.Text.substr(static_cast<size_t>(line.Value.data() - line.Text.data()) + line.Value.size());

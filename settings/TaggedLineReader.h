@@ -25,7 +25,8 @@ TaggedLine SplitTaggedLine(std::string_view text);
 
 // True for a line that breaks off: it has no line end (it is the last of the bytes) and its value is
 // not followed by its closing tag ("</" + tag + ">"), as a file cut short leaves its last line. A
-// last line without a line end that carries its closing tag is whole.
+// last line without a line end that carries its closing tag is whole, and so is one of blanks and
+// control bytes only.
 bool IsCutOff(const TaggedLine& line);
 
 class TaggedLineReader {

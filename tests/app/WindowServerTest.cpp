@@ -164,6 +164,28 @@ TEST_F(WindowServerTest, TheWindowIsShownAndPaintsWhileTheServerHoldsTheVersionC
   EXPECT_TRUE(form.tmConnect->isActive());
 }
 
+// A close offered while a server command runs (the status timer goes on during it) is put off: what
+// follows the command may still need the window. It goes ahead once the command has ended.
+TEST_F(WindowServerTest, ACloseWhileAServerCommandRunsWaitsForIt) {
+  StartServer("data");
+  server_->HoldAnswers("UPDATERLIST", std::chrono::milliseconds(3000));
+  TBLXF& form = CreateWatched();
+  bool tried = false, closedWhileHeld = true;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (tried || server_->HeldAnswers() != 1 || !form.isVisible()) return;
+    tried = true;
+    closedWhileHeld = form.close();
+    closedWhileHeld = closedWhileHeld || !form.isVisible();
+    server_->ReleaseHeldAnswers();
+  });
+  watch.start(5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tried; }, kWaitMs));
+  EXPECT_FALSE(closedWhileHeld);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, kWaitMs)) << "the put-off close went ahead";
+  EXPECT_TRUE(LogHas(33)) << "the version check ran to its end first";
+}
+
 TEST_F(WindowServerTest, ANewerToolWarnsInTheCaptionAsksOnceAndStopsAuthentication) {
   TBLXF& form = CreateWithBox("testdata/newer-tool");
   EXPECT_TRUE(form.windowTitle().contains("VERSION OUT OF DATE, PLEASE DOWNLOAD UPDATER SOFTWARE v2.3.5"));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LogCapture.h"
@@ -219,6 +221,33 @@ TEST_F(ServerTransactionTest, FailedPostWithoutDecryptionGivesZeroAndAnEmptyAnsw
     EXPECT_EQ("", answer) << response.substr(0, 40);
   }
   EXPECT_TRUE(LogCapture::Lines().empty());
+}
+
+// An error page that trickles without end (each piece well inside the stall time) is ended by the
+// command's deadline: the server sees the client leave. It gives up by itself only after far longer.
+TEST_F(ServerTransactionTest, AnErrorPageWithoutEndIsEndedByTheDeadline) {
+  Timing().AnswerDeadlineMs = 200;
+  bool clientLeft = false;
+  LoopbackServer server([&](int fd) {
+    LoopbackServer::ReadHttpRequest(fd);
+    if (!LoopbackServer::SendAll(fd,
+                                 "HTTP/1.1 500 Internal Server Error\r\nTransfer-Encoding: chunked\r\n\r\n"))
+      return;
+    for (int i = 0; i < 1000; ++i) {  // 20 s at the most
+      if (!LoopbackServer::SendAll(fd, "1\r\nx\r\n")) {
+        clientLeft = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  ServerEndpoint.Port = server.Port();
+  std::string answer = "stale";
+  EXPECT_EQ(42, RunServerCommand(CmdFileList, answer, nullptr, true, nullptr));
+  server.Join();
+  EXPECT_TRUE(clientLeft);
+  EXPECT_EQ("", answer);
+  EXPECT_EQ(Texts{"Error (data-post)"}, LogCapture::ErrorTexts());
 }
 
 TEST_F(ServerTransactionTest, UnknownCommandsSendNothing) {

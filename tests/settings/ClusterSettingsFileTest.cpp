@@ -283,12 +283,14 @@ const DamagedCase kDamagedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, DamagedClusterFile, ::testing::ValuesIn(kDamagedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The golden file cut where a line ends, with or without that line's CR LF: the whole lines it has
-// load, and the fields of the lines it lacks keep their values.
+// The golden file cut where a line ends, with or without that line's CR LF, or followed by a stray
+// blank and a DOS end-of-file byte: the whole lines it has load, and the fields of the lines it lacks
+// keep their values.
 TEST(ClusterSettingsFile, AFileOfFewerWholeLinesLoadsWhatItHas) {
   const std::string golden = ReadFixture("default.nfs");
   const size_t lineEnd = golden.rfind("\r\n", 12000);
-  for (const std::string& bytes : {golden.substr(0, lineEnd + 2), golden.substr(0, lineEnd)}) {
+  for (const std::string& bytes :
+       {golden.substr(0, lineEnd + 2), golden.substr(0, lineEnd), golden.substr(0, lineEnd + 2) + " \x1A"}) {
     ClusterSettings record = Filled<ClusterSettings>(0x3C);
     ASSERT_EQ(file::Read(bytes, record).Code, settings::SettingsFileLoaded);
     EXPECT_EQ(+record.SwVer, 1664u);

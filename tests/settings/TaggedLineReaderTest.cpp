@@ -134,6 +134,9 @@ const CutCase kCutCases[] = {
     {"CutAfterTheFirstCharacter", "<A>1</A>\r\n<", false, true},
     {"OnlyLineCut", "<SW_VER>16", false, true},
     {"ValueWithBlanksWhole", "<T> a b </T>", false, false},
+    {"BlanksAfterTheLastLine", "<A>1</A>\r\n \t", false, false},
+    {"DosEndOfFileByteAfterTheLastLine", "<A>1</A>\r\n\x1A", false, false},
+    {"BlanksBeforeACutTag", "<A>1</A>\r\n  <B", false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CutOffLastLine, ::testing::ValuesIn(kCutCases),
