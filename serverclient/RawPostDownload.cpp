@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 
 #include "boxlink/crypto/ExtractBetween.h"
 #include "platform/files/BesideFile.h"
 #include "platform/tcp/TcpClient.h"
 #include "serverclient/ClientState.h"
+#include "serverclient/CommandStop.h"
 #include "serverclient/ProgressAdapters.h"
 #include "serverclient/ServerClientTiming.h"
 
@@ -75,6 +77,9 @@ int Exchange(platform::tcp::TcpClient& client, const std::string& path, const st
     return RawDownloadProtocolFailed;
   int32_t size = 0;
   if (int rc = ParseDownloadAnswerHead(header, status, size); rc != RawDownloadOk) return rc;
+  // The same bound as every other answer: a file announced above it is not begun.
+  const uint64_t maxBytes = Timing().MaxAnswerBytes;
+  if (maxBytes > 0 && size > 0 && static_cast<uint64_t>(size) > maxBytes) return RawDownloadReadFailed;
 
   progress->Sender = &client;
   AttachProgressAdapters(client.Events, progress);
@@ -165,6 +170,12 @@ int RawPostDownload(const std::string& host, int port, const std::string& path, 
   int result = RawDownloadConnectFailed;
   try {
     platform::tcp::TcpClient client;
+    // The whole exchange ends at the commands' deadline however steadily the server trickles, and at
+    // once when the commands are stopped.
+    if (Timing().AnswerDeadlineMs > 0)
+      client.SetDeadline(std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(Timing().AnswerDeadlineMs));
+    client.SetStopCheck(&CommandsStopped);
     if (client.Connect(host, static_cast<uint16_t>(port), Timing().RawConnectMs) == platform::tcp::TcpOk)
       result = Exchange(client, path, targetFile, *request, progress);
     client.Close();

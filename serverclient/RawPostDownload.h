@@ -37,9 +37,12 @@ std::string RawDownloadRequest(const std::string& path, const std::string& hostH
 // answer's file bytes as targetFile. The bytes go to a new temporary file beside the target (the
 // target name plus ".part" and a random suffix) that is renamed to targetFile only when the result is
 // 0; on every other result the temporary file is removed and an existing targetFile is left as it
-// was. Reading stops as soon as more bytes than the announced size have arrived (result 8 at once).
-// The time-outs are those of Timing() (ServerClientTiming.h). progress->Sender holds the connection during
-// the transfer and is null again afterwards. The connection is closed on every path.
+// was. Reading stops as soon as more bytes than the announced size have arrived (result 8 at once); an
+// announced size above Timing().MaxAnswerBytes is refused before the file is made (result 3). The
+// time-outs are those of Timing() (ServerClientTiming.h), and the whole call ends at its
+// AnswerDeadlineMs, and as soon as the commands are stopped (CommandStop.h): while connecting result 6,
+// while sending or reading the header and status block 7, while reading the file 3. progress->Sender holds
+// the connection during the transfer and is null again afterwards. The connection is closed on every path.
 int RawPostDownload(const std::string& host, int port, const std::string& path, const std::string& targetFile,
                     const MemoryStream* request, stProgress* progress);
 

@@ -17,10 +17,11 @@ struct ServerClientTiming {
   // by default it sleeps that long; null skips the pauses (tests and benchmarks), and a test may record
   // them.
   void (*EnvelopePause)(unsigned ms) = &SleepForEnvelope;
-  // The most answer bytes a command keeps in memory, and the longest a whole command may take however
-  // steadily its bytes flow (an error page is read and dropped, so only this ends one without end):
-  // far above any answer or package the server sends, so that a server that streams or trickles
-  // without end can neither fill the memory nor hold the window for ever. Tests lower them.
+  // The most answer bytes a command keeps in memory or writes to a file (a file announced larger is not
+  // begun), and the longest a whole command may take however steadily its bytes flow (an error page is
+  // read and dropped, so only this ends one without end): far above any answer or file the server
+  // sends, so that a server that streams or trickles without end can neither fill the memory or the
+  // disk nor hold the window for ever. 0: no bound. Tests lower them.
   uint64_t MaxAnswerBytes = uint64_t{256} << 20;
   int AnswerDeadlineMs = 15 * 60 * 1000;
 

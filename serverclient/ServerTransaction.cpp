@@ -9,6 +9,7 @@
 #include "platform/http/MultipartForm.h"
 #include "serverclient/ClientLog.h"
 #include "serverclient/ClientState.h"
+#include "serverclient/CommandStop.h"
 #include "serverclient/Envelope.h"
 #include "serverclient/ProgressAdapters.h"
 #include "serverclient/RawPostDownload.h"
@@ -85,6 +86,7 @@ int HttpRoad(const std::string& request, MemoryStream* answer, stProgress* progr
     // A client of the command's own keeps to the answer's bounds; a caller's client keeps the bounds
     // its caller set.
     ownClient->SetLimits(Timing().MaxAnswerBytes, Timing().AnswerDeadlineMs);
+    ownClient->SetStopCheck(&CommandsStopped);
     http = ownClient.get();
   }
   // The adapters are bound to this call's progress record: they must not outlive the call, also

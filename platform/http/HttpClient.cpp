@@ -24,8 +24,10 @@ struct TransferState {
   bool begun = false;
   bool beginSent = false;  // the Begin event went out, so End must follow
   bool statusOk = false;
-  bool storeFailed = false;   // the body could not be kept: out of memory, or the file refused it
-  bool tooLarge = false;      // the body announced or reached more than maxBodyBytes
+  bool storeFailed = false;  // the body could not be kept: out of memory, or the file refused it
+  bool tooLarge = false;     // the body announced or reached more than maxBodyBytes
+  bool stopped = false;      // the stop check ended the transfer
+  const std::function<bool()>* stop = nullptr;
   uint64_t maxBodyBytes = 0;  // 0: no limit
   int64_t count = 0;
   // Stall watch: bytes moved either way so far, and when that count last changed.
@@ -95,6 +97,10 @@ int OnConnected(void* user, char*, char*, int, int) {
 // stall after a burst of data only that much later.
 int OnTransferInfo(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
   auto* t = static_cast<TransferState*>(user);
+  if (t->stop && *t->stop && (*t->stop)()) {
+    t->stopped = true;
+    return 1;
+  }
   const auto now = std::chrono::steady_clock::now();
   if (!t->connected || downloaded + uploaded != t->moved) {
     t->moved = downloaded + uploaded;
@@ -110,6 +116,7 @@ struct Limits {
   int stallMs;
   uint64_t maxBodyBytes;
   int deadlineMs;
+  const std::function<bool()>* stop;
 };
 
 // The options both requests share: target, body sink, time-outs and bounds, no proxy, HTTP only.
@@ -124,6 +131,7 @@ void SetCommonOptions(CURL* curl, const std::string& url, TransferState& state, 
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
   state.stallMs = stallMs;
+  state.stop = limits.stop;
   state.lastMove = std::chrono::steady_clock::now();
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnTransferInfo);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
@@ -142,6 +150,7 @@ void SetCommonOptions(CURL* curl, const std::string& url, TransferState& state, 
 // The result of a finished request from libcurl's code and the answer's status. libcurl's own check of
 // the announced length counts for a 2xx answer; for an error page it is just the status that failed.
 int Outcome(CURLcode rc, const TransferState& state, long status) {
+  if (state.stopped) return HttpStopped;
   const bool statusOk = status >= 200 && status < 300;
   if (state.tooLarge || (rc == CURLE_FILESIZE_EXCEEDED && statusOk)) return HttpTooLarge;
   if (rc == CURLE_FILESIZE_EXCEEDED) return HttpStatusFailed;
@@ -209,7 +218,7 @@ int HttpClient::Post(const std::string& url, const std::vector<uint8_t>& body,
   state.events = &Events;
   state.response = &response;
 
-  SetCommonOptions(curl, url, state, {connectMs_, stallMs_, maxBodyBytes_, deadlineMs_});
+  SetCommonOptions(curl, url, state, {connectMs_, stallMs_, maxBodyBytes_, deadlineMs_, &stop_});
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -237,7 +246,7 @@ int HttpClient::GetFile(const std::string& url, const std::string& targetFile) {
   // The file as it is now, never a copy kept on the way.
   curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
 
-  SetCommonOptions(curl, url, state, {connectMs_, stallMs_, maxBodyBytes_, deadlineMs_});
+  SetCommonOptions(curl, url, state, {connectMs_, stallMs_, maxBodyBytes_, deadlineMs_, &stop_});
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 

@@ -18,6 +18,7 @@ enum HttpResult : int {
   HttpFileWriteFailed = 5,   // GetFile: writing or flushing the part file failed
   HttpFileRenameFailed = 6,  // GetFile: the complete part file could not take the target's name
   HttpTooLarge = 7,          // the answer announced or delivered more body bytes than the limit allows
+  HttpStopped = 8,           // the stop check asked the request to give up
 };
 
 // A blocking HTTP client on libcurl. Each Post or GetFile is one request; the client keeps its
@@ -50,6 +51,10 @@ class HttpClient {
   // as soon as the bytes past the limit arrive, so no more than the limit is ever kept. Either gives
   // HttpTooLarge. A request past its deadline ends with HttpTransferFailed.
   void SetLimits(uint64_t maxBodyBytes, int deadlineMs);
+  // Asked about once a second, and with every chunk that moves, while a later request runs: a true
+  // answer ends the request with HttpStopped (none: requests end only by their own bounds). Called on
+  // the thread that makes the request.
+  void SetStopCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
 
   // POSTs body to url. The answer's body is appended to response only while the status is 2xx;
   // on a non-2xx status response gets nothing and the result is HttpStatusFailed.
@@ -77,6 +82,7 @@ class HttpClient {
   int stallMs_ = 20000;
   uint64_t maxBodyBytes_ = 0;
   int deadlineMs_ = 0;
+  std::function<bool()> stop_;
   long lastStatus_ = 0;
 };
 

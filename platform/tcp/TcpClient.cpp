@@ -18,29 +18,6 @@ namespace {
 
 constexpr size_t ReadChunk = 256 * 1024;
 
-int ConnectOne(const addrinfo* ai, int timeoutMs) {
-  int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
-  if (fd < 0) return -1;
-  int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
-  if (rc != 0 && errno == EINPROGRESS) {
-    pollfd p{fd, POLLOUT, 0};
-    do {
-      rc = ::poll(&p, 1, timeoutMs > 0 ? timeoutMs : -1);
-    } while (rc < 0 && errno == EINTR);
-    int err = 0;
-    socklen_t len = sizeof err;
-    if (rc == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0)
-      rc = 0;
-    else
-      rc = -1;
-  }
-  if (rc != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 }  // namespace
 
 TcpClient::~TcpClient() {
@@ -54,37 +31,96 @@ void TcpClient::Close() {
   start_ = 0;
 }
 
+int TcpClient::ConnectOne(const void* addressInfo, int timeoutMs, int& result) {
+  const auto* ai = static_cast<const addrinfo*>(addressInfo);
+  result = TcpConnectFailed;
+  int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
+  if (fd < 0) return -1;
+  int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+  if (rc != 0 && errno == EINPROGRESS) {
+    const int waited = WaitOn(fd, POLLOUT, timeoutMs);
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (waited == TcpOk && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) {
+      rc = 0;
+    } else {
+      if (waited == TcpStopped) result = TcpStopped;
+      rc = -1;
+    }
+  }
+  if (rc != 0) {
+    ::close(fd);
+    return -1;
+  }
+  result = TcpOk;
+  return fd;
+}
+
 int TcpClient::Connect(const std::string& host, uint16_t port, int timeoutMs) {
   Close();
+  if (stop_ && stop_()) return TcpStopped;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
   const std::string service = std::to_string(port);
   if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &list) != 0 || !list) return TcpResolveFailed;
-  for (const addrinfo* ai = list; ai && fd_ < 0; ai = ai->ai_next) fd_ = ConnectOne(ai, timeoutMs);
+  int result = TcpConnectFailed;
+  for (const addrinfo* ai = list; ai && fd_ < 0 && result != TcpStopped; ai = ai->ai_next)
+    fd_ = ConnectOne(ai, timeoutMs, result);
   ::freeaddrinfo(list);
-  if (fd_ < 0) return TcpConnectFailed;
+  if (fd_ < 0) return result == TcpStopped ? TcpStopped : TcpConnectFailed;
   int one = 1;
   ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   return TcpOk;
 }
 
 int TcpClient::Wait(short events) {
-  pollfd p{fd_, events, 0};
-  int rc;
-  do {
-    rc = ::poll(&p, 1, readTimeoutMs_ > 0 ? readTimeoutMs_ : -1);
-  } while (rc < 0 && errno == EINTR);
-  if (rc == 0) return TcpTimeout;
-  if (rc < 0) return TcpIoError;
+  return WaitOn(fd_, events, readTimeoutMs_);
+}
+
+int TcpClient::CheckBounds() const {
+  if (stop_ && stop_()) return TcpStopped;
+  if (hasDeadline_ && std::chrono::steady_clock::now() >= deadline_) return TcpTimeout;
   return TcpOk;
+}
+
+int TcpClient::WaitOn(int fd, short events, int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  for (;;) {
+    if (stop_ && stop_()) return TcpStopped;
+    // The wait ends at the nearer of its own time-out and the deadline; with a stop check it wakes up
+    // in between to ask it.
+    long long sliceMs = -1;  // no bound
+    const Clock::time_point now = Clock::now();
+    if (timeoutMs > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            start + std::chrono::milliseconds(timeoutMs) - now)
+                            .count();
+      if (left <= 0) return TcpTimeout;
+      sliceMs = left;
+    }
+    if (hasDeadline_) {
+      // Rounded up, so that a wait never ends a little before the deadline and spins.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - now).count();
+      if (left <= 0) return TcpTimeout;
+      sliceMs = sliceMs < 0 ? left : std::min(sliceMs, static_cast<long long>(left));
+    }
+    if (stop_) sliceMs = sliceMs < 0 ? kStopCheckMs : std::min(sliceMs, static_cast<long long>(kStopCheckMs));
+    pollfd p{fd, events, 0};
+    const int rc = ::poll(&p, 1, static_cast<int>(sliceMs));
+    if (rc > 0) return TcpOk;
+    if (rc < 0 && errno != EINTR) return TcpIoError;
+  }
 }
 
 int TcpClient::WriteAll(const void* data, size_t size) {
   if (fd_ < 0) return TcpNotConnected;
   const auto* p = static_cast<const uint8_t*>(data);
   while (size > 0) {
+    // A peer that takes the bytes as fast as they come never makes the loop wait.
+    if (int rc = CheckBounds(); rc != TcpOk) return rc;
     ssize_t n = ::send(fd_, p, size, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -169,6 +205,8 @@ int TcpClient::ReadUntilClose(const std::function<bool(const uint8_t*, size_t)>&
   start_ = 0;
   std::vector<uint8_t> chunk(ReadChunk);
   while (result == TcpOk) {
+    // A peer that sends without pause never makes the loop wait.
+    if (result = CheckBounds(); result != TcpOk) break;
     ssize_t got = ::recv(fd_, chunk.data(), chunk.size(), 0);
     if (got == 0) break;
     if (got < 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,7 @@ enum TcpResult : int {
   TcpIoError = 6,      // the socket failed
   TcpLineTooLong = 7,  // no terminator within the length cap
   TcpSinkFailed = 8,   // the receiver of ReadUntilClose refused the bytes
+  TcpStopped = 9,      // the stop check asked the client to give up
 };
 
 // A blocking TCP client over POSIX sockets with connect and read time-outs. Reads are buffered:
@@ -38,7 +40,8 @@ class TcpClient {
   TcpClient& operator=(const TcpClient&) = delete;
   ~TcpClient();
 
-  // Resolves host and connects to port within timeoutMs (each address tried in turn).
+  // Resolves host and connects to port within timeoutMs (each address tried in turn). Resolving the
+  // name is not bounded here: it takes as long as the system's resolver does.
   int Connect(const std::string& host, uint16_t port, int timeoutMs);
   bool Connected() const { return fd_ >= 0; }
   // Closes the connection (also done by the destructor); drops buffered bytes.
@@ -47,6 +50,17 @@ class TcpClient {
   // Time-out of each wait for bytes (and for room to write), in milliseconds; 0 waits forever.
   void SetReadTimeout(int ms) { readTimeoutMs_ = ms; }
   int ReadTimeout() const { return readTimeoutMs_; }
+
+  // Bounds of every later wait (connecting, room to write, bytes to read), besides its own time-out:
+  // no wait goes past deadline (TcpTimeout then), however steadily bytes arrive before it; and stop,
+  // when set, is asked at least every kStopCheckMs while the client waits, and a true answer ends the
+  // wait at once with TcpStopped. stop is called on the thread that uses the client.
+  static constexpr int kStopCheckMs = 100;
+  void SetDeadline(std::chrono::steady_clock::time_point deadline) {
+    deadline_ = deadline;
+    hasDeadline_ = true;
+  }
+  void SetStopCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
 
   int WriteAll(const void* data, size_t size);
 
@@ -61,13 +75,24 @@ class TcpClient {
   WorkEvents Events;
 
  private:
-  // Waits for fd to become readable (events POLLIN) or writable; TcpOk, TcpTimeout or TcpIoError.
+  // Waits for fd_ to become readable (events POLLIN) or writable; TcpOk, TcpTimeout, TcpStopped or
+  // TcpIoError.
   int Wait(short events);
+  // TcpStopped when the stop check says so, TcpTimeout past the deadline, TcpOk otherwise.
+  int CheckBounds() const;
+  // Waits for events on fd for at most timeoutMs (0: no time-out of its own) within the deadline,
+  // asking the stop check meanwhile.
+  int WaitOn(int fd, short events, int timeoutMs);
+  // Connects one resolved address within timeoutMs; the socket, or -1 with result set.
+  int ConnectOne(const void* addressInfo, int timeoutMs, int& result);
   // One recv into buffer_ after its used part; TcpOk with n bytes, TcpClosed on end of stream.
   int FillBuffer(size_t& n);
 
   int fd_ = -1;
   int readTimeoutMs_ = 0;
+  std::chrono::steady_clock::time_point deadline_{};
+  bool hasDeadline_ = false;
+  std::function<bool()> stop_;
   std::vector<uint8_t> buffer_;  // received, not yet consumed bytes: [start_, buffer_.size())
   size_t start_ = 0;
 };

@@ -221,6 +221,36 @@ TEST_F(HttpGetFileTest, ABodyThatNeverStallsEndsAtTheDeadline) {
   EXPECT_EQ(std::vector<std::string>{"Corvane_Updater_Online_v2.3.0.zip"}, dir_.Entries());
 }
 
+// The stop check ends a request that its own bounds would let run for a minute: one whose answer
+// never comes, and one whose body trickles; the target keeps its bytes and no part file stays.
+TEST_F(HttpGetFileTest, AStopEndsARequestThatWouldRunOn) {
+  for (const bool trickle : {false, true}) {
+    SCOPED_TRACE(trickle ? "a trickling body" : "no answer");
+    client_.SetTimeouts(60000, 60000);
+    std::atomic<int> bytesSent{0};
+    std::atomic<bool> requested{false};
+    client_.SetStopCheck([&] { return trickle ? bytesSent.load() >= 20 : requested.load(); });
+    LoopbackServer server([&](int fd) {
+      LoopbackServer::ReadHttpRequest(fd);
+      requested = true;
+      if (!trickle) {
+        WaitForClientClose(fd);
+        return;
+      }
+      if (!LoopbackServer::SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) return;
+      while (LoopbackServer::SendAll(fd, "x")) {
+        ++bytesSent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    EXPECT_EQ(HttpStopped,
+              client_.GetFile("http://127.0.0.1:" + std::to_string(server.Port()) + "/x", target_));
+    server.Join();
+    EXPECT_EQ("previous", ReadFileBytes(target_));
+    EXPECT_EQ(std::vector<std::string>{"Corvane_Updater_Online_v2.3.0.zip"}, dir_.Entries());
+  }
+}
+
 TEST_F(HttpGetFileTest, AStallOnAKeptConnectionIsNoticedToo) {
   // One connection: the first request is answered and the connection kept, the second never is.
   LoopbackServer server([&](int fd) {

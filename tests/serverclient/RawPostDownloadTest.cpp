@@ -2,14 +2,17 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackServer.h"
 #include "serverclient/ClientState.h"
+#include "serverclient/CommandStop.h"
 #include "serverclient/RawPostDownload.h"
 #include "serverclient/ServerClientTiming.h"
 
@@ -44,7 +47,10 @@ class RawPostDownloadTest : public ::testing::Test {
     Timing().RawHeaderMs = 1000;
     Timing().RawBodyMs = 1000;
   }
-  void TearDown() override { Timing() = ServerClientTiming{}; }
+  void TearDown() override {
+    Timing() = ServerClientTiming{};
+    StopCommands(false);
+  }
 
   // Runs a download against a server that reads the request, then sends response (and, when stall is
   // set, keeps the connection open until the client closes it).
@@ -168,6 +174,78 @@ TEST_F(RawPostDownloadTest, AFailedDownloadLeavesAnExistingTargetAsItWas) {
   EXPECT_EQ(0, Run(OkHeader + "1 x\r\n1234||\r\n" + P1234));
   EXPECT_EQ(P1234, ReadFileBytes(target_));
   EXPECT_EQ(std::vector<std::string>{"fw.bin"}, dir_.Entries());
+}
+
+// The overall bounds of the commands hold on this road too: a file announced above the answer bound is
+// not begun, a server that trickles inside every read time-out is left at the deadline, and a stop
+// ends the transfer at once. Each fails as a failed download; the partial file goes and the file
+// already at the target keeps its bytes.
+struct BoundCase {
+  const char* name;
+  uint64_t maxAnswerBytes;
+  int deadlineMs;
+  // What the server sends after reading the request; it stops when the client has gone.
+  void (*serve)(int fd);
+  int result;
+};
+
+// Sends text one byte every 20 ms, each well inside the read time-outs.
+bool TrickleBytes(int fd, const std::string& text) {
+  for (char c : text) {
+    if (!LoopbackServer::SendAll(fd, std::string(1, c))) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+const BoundCase boundCases[] = {
+    {"AnnouncedAboveTheBound", 1000, 0,
+     [](int fd) { LoopbackServer::SendAll(fd, OkHeader + "1 x\r\n1001||\r\n" + Payload(1001)); }, 3},
+    {"TrickledBody", 0, 300,
+     [](int fd) {
+       if (LoopbackServer::SendAll(fd, OkHeader + "1 x\r\n100000||\r\n")) TrickleBytes(fd, Payload(100000));
+     },
+     3},
+    {"TrickledHeader", 0, 300,
+     [](int fd) { TrickleBytes(fd, "HTTP/1.1 200 OK\r\nX: " + std::string(2000, 'y')); }, 7},
+    {"StoppedMidBody", 0, 0,
+     [](int fd) {
+       if (!LoopbackServer::SendAll(fd, OkHeader + "1 x\r\n100000||\r\n" + Payload(50))) return;
+       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+       StopCommands(true);
+       TrickleBytes(fd, Payload(100000));
+     },
+     3},
+};
+
+class RawBoundTest : public RawPostDownloadTest, public ::testing::WithParamInterface<BoundCase> {};
+
+TEST_P(RawBoundTest, EndsTheDownloadAndKeepsTheOldFile) {
+  const BoundCase& c = GetParam();
+  { std::ofstream(target_, std::ios::binary) << "previous"; }
+  // Read time-outs far above the whole test: only the bound under test can end it.
+  Timing().RawHeaderMs = 60000;
+  Timing().RawBodyMs = 60000;
+  Timing().MaxAnswerBytes = c.maxAnswerBytes;
+  Timing().AnswerDeadlineMs = c.deadlineMs;
+  LoopbackServer server([&](int fd) {
+    LoopbackServer::ReadHttpRequest(fd);
+    c.serve(fd);
+  });
+  MemoryStream request{'x'};
+  EXPECT_EQ(c.result, RawPostDownload("127.0.0.1", server.Port(), path_, target_, &request, &progress_));
+  server.Join();
+  EXPECT_EQ("previous", ReadFileBytes(target_));
+  EXPECT_EQ(std::vector<std::string>{"fw.bin"}, dir_.Entries());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, RawBoundTest, ::testing::ValuesIn(boundCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RawPostDownloadTest, AFileAtTheAnswerBoundIsKept) {
+  Timing().MaxAnswerBytes = 1234;
+  EXPECT_EQ(0, Run(OkHeader + "1 x\r\n1234||\r\n" + P1234));
+  EXPECT_EQ(P1234, ReadFileBytes(target_));
 }
 
 TEST_F(RawPostDownloadTest, ReportsProgressThroughTheRecord) {

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -139,6 +140,63 @@ TEST(TcpClientTest, SinkRefusalStopsTheRead) {
   EXPECT_EQ(TcpSinkFailed, c.ReadUntilClose([](const uint8_t*, size_t) { return false; }, 0));
   EXPECT_EQ(1, ends);
   c.Close();
+}
+
+// Sends one byte every few milliseconds until the client goes: each wait for bytes is short, so only
+// an overall bound ends the read.
+void Trickle(int fd) {
+  while (LoopbackServer::SendAll(fd, "x")) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// The two overall bounds of a client that a trickling peer would otherwise hold for ever: the deadline
+// ends the read with a time-out, the stop check with TcpStopped as soon as it says so; the bytes that
+// came before stay delivered and the End event still follows.
+TEST(TcpClientTest, ADeadlineOrAStopEndsAReadThatTheStallTimeOutNeverEnds) {
+  for (const bool byStop : {false, true}) {
+    SCOPED_TRACE(byStop ? "stop check" : "deadline");
+    LoopbackServer server(&Trickle);
+    TcpClient c;
+    c.SetReadTimeout(5000);
+    std::atomic<int64_t> received{0};
+    if (byStop) {
+      c.SetStopCheck([&received] { return received.load() >= 5; });
+    } else {
+      c.SetDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+    }
+    ASSERT_EQ(TcpOk, c.Connect("127.0.0.1", server.Port(), 5000));
+    int ends = 0;
+    c.Events.End = [&] { ++ends; };
+    const int rc = c.ReadUntilClose(
+        [&received](const uint8_t*, size_t n) {
+          received += static_cast<int64_t>(n);
+          return true;
+        },
+        0);
+    EXPECT_EQ(byStop ? TcpStopped : TcpTimeout, rc);
+    EXPECT_GT(received.load(), 0);
+    EXPECT_EQ(1, ends);
+    c.Close();
+  }
+}
+
+// A stop asked before anything happens: no connection is made, and a line read gives up too.
+TEST(TcpClientTest, AStopAlreadyAskedForConnectsNowhere) {
+  std::atomic<bool> stop{false};
+  LoopbackServer server(SendPieces({"line\r\n"}, true));
+  TcpClient c;
+  c.SetStopCheck([&stop] { return stop.load(); });
+  ASSERT_EQ(TcpOk, c.Connect("127.0.0.1", server.Port(), 5000));
+  stop = true;
+  std::string line;
+  // The line is there already or comes at once; reading it needs no wait once it arrived, but the
+  // stall after it does.
+  c.SetReadTimeout(5000);
+  const int first = c.ReadLine("\r\n", 100, line);
+  EXPECT_TRUE(first == TcpOk || first == TcpStopped) << first;
+  EXPECT_EQ(TcpStopped, c.ReadLine("\r\n", 100, line));
+  c.Close();
+  EXPECT_EQ(TcpStopped, c.Connect("127.0.0.1", server.Port(), 5000));
+  EXPECT_FALSE(c.Connected());
 }
 
 }  // namespace
