@@ -39,6 +39,7 @@
 #include "platform/widgets/ControlBuilders.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "platform/widgets/ShapeWidget.h"
+#include "serverclient/CommandStop.h"
 #include "tables/MessageTable.h"
 #include "tables/ProductTable.h"
 #include "tables/StaticTables.h"
@@ -57,6 +58,8 @@ TBLXF::TBLXF(QWidget* owner)
                          Qt::WindowMinimizeButtonHint) {
   setObjectName(QStringLiteral("BLXF"));
   if (UnitBootLoader == nullptr) throw std::logic_error("the window needs the unit's BootLoader");
+  // An earlier window's close stopped the server commands; this one's run.
+  NivexClient::StopCommands(false);
   port_ = std::make_unique<TBLXFWindowPort>(this);
   const workflow::WorkflowContext context{*UnitBootLoader, *port_, State};
   programmer_ = std::make_unique<workflow::FirmwareProgrammer>(context);
@@ -113,6 +116,10 @@ bool TBLXF::CloseMustWait() {
 void TBLXF::closeEvent(QCloseEvent* event) {
   if (CloseMustWait()) {
     event->ignore();
+    // A server command gives up at once (the AUTH inside a box read included): a transfer cut off
+    // brings nothing that could be programmed or installed, and the close goes ahead once it returned.
+    // A box operation is let finish.
+    NivexClient::StopCommands(true);
     if (!closePending_ && IsDeviceBusy())
       LogMessage(2, "A box operation is running: the window closes when it has ended");
     closePending_ = true;

@@ -16,8 +16,9 @@ void TBLXF::SetConnectionState(int state) {
 }
 
 void TBLXF::tmConnectTimer(QObject*) {
-  // A box found now would be authenticated before the tool knows whether it is out of date.
-  if (versionCheckPending_) return;
+  // A box found now would be authenticated before the tool knows whether it is out of date; a window
+  // that is about to close starts nothing new.
+  if (versionCheckPending_ || closePending_) return;
   device_->ConnectTimerTick();
 }
 

@@ -17,6 +17,7 @@
 
 #include "app/TBLXF.h"
 #include "app/UiHandOver.h"
+#include "app/UserInputDrop.h"
 #include "app/workflow/CommandThread.h"
 #include "platform/widgets/BgrColor.h"
 #include "platform/widgets/OverlayPanel.h"
@@ -377,13 +378,13 @@ void TBLXFWindowPort::RunBlockingCommand(const std::function<void()>& command) {
     return;
   }
   // The window cannot go while this runs: only the UI thread destroys it, and that thread is in here
-  // until the command has returned. A close the user asks for is user input and waits; a close the
-  // program asks for hides the window, which goes once the stack has unwound.
+  // until the command has returned. The user's input to it is dropped meanwhile; a close the user asks
+  // for reaches the window, which stops the command (it returns within a fraction of a second) and
+  // closes once it has. A close the program asks for hides the window, which goes once the stack has
+  // unwound.
+  UserInputDrop drop(form_.data());
   workflow::RunWhilePumping(
-      command,
-      [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-      },
+      command, [] { QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents); },
       [dispatcher] { dispatcher->wakeUp(); });
 }
 

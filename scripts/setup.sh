@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
   libssl-dev libmbedtls-dev libtinyxml-dev libcurl4-openssl-dev
   zlib1g-dev libminizip-dev libjpeg-dev libpng-dev
   xvfb xauth x11-apps x11-utils imagemagick curl python3 openssl ca-certificates

@@ -12,7 +12,7 @@
 //
 // Server commands are started on the UI thread through the server gate: none while a box operation or
 // another command runs. Each request, file list or download, runs through the window's
-// RunBlockingCommand, so the window repaints and runs its timers while user input waits; for a download
+// RunBlockingCommand, so the window repaints and runs its timers while user input is dropped; for a download
 // the list, its buttons and the update-mode selector are disabled as well, and the entry being fetched
 // is a copy, so nothing the download uses can change under it.
 namespace workflow {

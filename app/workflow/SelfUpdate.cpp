@@ -16,6 +16,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/signature/SignatureVerifier.h"
 #include "platform/zip/ZipArchive.h"
+#include "serverclient/CommandStop.h"
 #include "tables/MessageTable.h"
 
 namespace workflow {
@@ -73,14 +74,22 @@ int SelfUpdate::Run() {
   }
   const std::string archivePath = staging_ + archiveName;
   const boxtool::InstallationSettings& installation = boxtool::CurrentInstallationSettings();
-  int fetched;
+  int fetched = platform::http::HttpSetupFailed;
   {
     platform::http::HttpClient http;
     http.SetLimits(options_.MaxArchiveBytes, Timing().SelfUpdateDownloadMs);
+    // A close of the window ends the download at once; nothing of a cut-off archive is installed.
+    http.SetStopCheck(&NivexClient::CommandsStopped);
     http.Events.Work = [&w](int64_t) { w.PumpEvents(); };
-    fetched = http.Valid()
-                  ? http.GetFile(UpdateArchiveUrl(installation.DownloadHost, archiveName), archivePath)
-                  : platform::http::HttpSetupFailed;
+    const std::string url = UpdateArchiveUrl(installation.DownloadHost, archiveName);
+    // Like a server command: on a thread of its own while the window paints and drops the user's
+    // input, its light blinking; a close waits for it and stops it.
+    struct Running {
+      WindowState& state;
+      explicit Running(WindowState& s) : state(s) { state.ServerCommandRunning = 1; }
+      ~Running() { state.ServerCommandRunning = 0; }
+    } running(ctx_.State);
+    if (http.Valid()) w.RunBlockingCommand([&] { fetched = http.GetFile(url, archivePath); });
   }
   w.Log(3, "");
   if (fetched != platform::http::HttpOk) {

@@ -148,8 +148,10 @@ class WindowPort {
   virtual void PumpEvents() = 0;
   // Runs command, which blocks (a request to the update server), and returns when it has returned.
   // Called on the UI thread, command runs on a short-lived thread of its own while the UI thread keeps
-  // the window repainting and its timers running, with user input (clicks, keys, the close box)
-  // held back until command has ended; command's calls on the window are handed to the UI thread
+  // the window repainting and its timers running; the user's clicks and keys are dropped meanwhile
+  // (the pointer shows the wait cursor), while a close reaches the window, which stops the server
+  // commands (CommandStop) and closes once command has returned; command's calls on the window are
+  // handed to the UI thread
   // meanwhile, as a worker's are. Called on any other thread, or once the window is gone, it runs
   // command at once. An exception that leaves command is rethrown here.
   virtual void RunBlockingCommand(const std::function<void()>& command) = 0;

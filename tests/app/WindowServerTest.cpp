@@ -1,6 +1,8 @@
 // The window with the simulated box and the development update server (in-process, on an ephemeral
 // port): the tool version check at start, authentication and the registration panel, and the main
 // end-to-end test, a firmware update of each demo box picked in the server's file browser.
+#include <qpa/qwindowsysteminterface.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 
@@ -164,27 +167,121 @@ TEST_F(WindowServerTest, TheWindowIsShownAndPaintsWhileTheServerHoldsTheVersionC
   EXPECT_TRUE(form.tmConnect->isActive());
 }
 
-// A close offered while a server command runs (the status timer goes on during it) is put off: what
-// follows the command may still need the window. It goes ahead once the command has ended.
-TEST_F(WindowServerTest, ACloseWhileAServerCommandRunsWaitsForIt) {
-  StartServer("data");
-  server_->HoldAnswers("UPDATERLIST", std::chrono::milliseconds(3000));
-  TBLXF& form = CreateWatched();
-  bool tried = false, closedWhileHeld = true;
+// A close asked for while a server command runs ends the command at once, not when the server
+// answers, and the window closes: with the version check held, and with a package's download held
+// (nothing of the cut-off package is programmed). The server holds far longer than the test waits.
+struct HeldCloseCase {
+  const char* name;
+  const char* command;  // the command the server holds
+  bool download;        // the user picks the demo package, whose download is held
+};
+
+class HeldCloseTest : public WindowServerTest, public ::testing::WithParamInterface<HeldCloseCase> {};
+
+TEST_P(HeldCloseTest, ACloseEndsTheCommandAndTheWindowWithNothingProgrammed) {
+  const HeldCloseCase& c = GetParam();
+  TBLXF* window = nullptr;
+  if (c.download) {
+    window = &CreateWithBox();
+    QTest::mouseClick(window->btUpdate, Qt::LeftButton);
+    Choose(*window, "NF04");
+  } else {
+    StartServer("data");
+  }
+  server_->HoldAnswers(c.command, std::chrono::milliseconds(60000));
+  const std::vector<uint8_t> before = box_.ReadMemory(0, kProgramBase, 64);
+  bool closeRefused = false, tried = false;
+  std::chrono::steady_clock::time_point closedAt;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (tried || server_->HeldAnswers() != 1 || !form.isVisible()) return;
+    if (tried || server_->HeldAnswers() != 1 || form_ == nullptr || !form_->isVisible()) return;
     tried = true;
-    closedWhileHeld = form.close();
-    closedWhileHeld = closedWhileHeld || !form.isVisible();
-    server_->ReleaseHeldAnswers();
+    closedAt = std::chrono::steady_clock::now();
+    closeRefused = !form_->close();
   });
   watch.start(5);
+  if (c.download) {
+    Choose(*window, "NF04_firmware_1.0.0.hex");  // returns once the download has ended
+  } else {
+    window = &CreateWatched();
+  }
   ASSERT_TRUE(QTest::qWaitFor([&] { return tried; }, kWaitMs));
-  EXPECT_FALSE(closedWhileHeld);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, kWaitMs)) << "the put-off close went ahead";
-  EXPECT_TRUE(LogHas(33)) << "the version check ran to its end first";
+  EXPECT_TRUE(closeRefused) << "the close waits for the command to end";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kWaitMs)) << "the close went ahead";
+  // Not the client's stall watch (20 s) nor the server's hold (60 s) ended the command.
+  EXPECT_LT(std::chrono::steady_clock::now() - closedAt, std::chrono::seconds(10));
+  EXPECT_EQ(server_->HeldAnswers(), 1) << "the server still holds its answer";
+  if (!c.download) {
+    EXPECT_FALSE(LogHas(33)) << "the version check did not end well";
+  }
+  EXPECT_FALSE(LogHas(29));
+  EXPECT_EQ(box_.ReadMemory(0, kProgramBase, 64), before);
+  EXPECT_FALSE(window->IsDeviceBusy());
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, HeldCloseTest,
+                         ::testing::Values(HeldCloseCase{"VersionCheck", "UPDATERLIST", false},
+                                           HeldCloseCase{"PackageDownload", "GETFILE", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The user's clicks and keys given while a server command runs are dropped: they reach the window's
+// event queue as they would from the display (not sent straight to a control), and nothing happens
+// when the command has ended; the same input given afterwards does act. The pointer shows the wait
+// cursor meanwhile.
+class HeldInputTest : public WindowServerTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  // Queues a click on button, or Space pressed while it has the focus, as the display would.
+  static void QueueInput(TBLXF& form, QPushButton* button, bool key) {
+    QWindow* window = form.windowHandle();
+    if (key) {
+      button->setFocus(Qt::OtherFocusReason);
+      QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+      QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+      return;
+    }
+    const QPointF local = button->mapTo(&form, button->rect().center());
+    const QPointF global = form.mapToGlobal(local);
+    QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                             QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                             QEvent::MouseButtonRelease);
+  }
+};
+
+TEST_P(HeldInputTest, InputGivenDuringTheVersionCheckIsDroppedNotReplayed) {
+  const bool key = GetParam();
+  StartServer("data");
+  server_->HoldAnswers("UPDATERLIST", std::chrono::milliseconds(60000));
+  bool given = false, waitCursor = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (given || server_->HeldAnswers() != 1 || form_ == nullptr || !form_->isActiveWindow()) return;
+    given = true;
+    const QCursor* cursor = QApplication::overrideCursor();
+    waitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    QueueInput(*form_, form_->btEditSettings, key);
+    // Let the input reach the window while the command still runs.
+    QTimer::singleShot(200, [this] { server_->ReleaseHeldAnswers(); });
+  });
+  watch.start(5);
+  TBLXF& form = CreateWatched();
+  ShowActive();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas(33); }, kWaitMs));
+  ASSERT_TRUE(given);
+  EXPECT_TRUE(waitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor goes with the command";
+  QTest::qWait(100);
+  EXPECT_TRUE(form.pSettings->isHidden()) << "input given during the command acted after it";
+
+  // The same input given now acts: the test's input does reach the button.
+  QueueInput(form, form.btEditSettings, key);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.pSettings->isVisible(); }, kWaitMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, HeldInputTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "SpaceKey" : "MouseClick");
+                         });
 
 TEST_F(WindowServerTest, ANewerToolWarnsInTheCaptionAsksOnceAndStopsAuthentication) {
   TBLXF& form = CreateWithBox("testdata/newer-tool");

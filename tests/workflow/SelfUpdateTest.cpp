@@ -19,6 +19,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/signature/SignatureVerifier.h"
 #include "platform/zip/ZipArchive.h"
+#include "serverclient/CommandStop.h"
 #include "tests/platform-io/WithoutFileOverride.h"
 #include "tests/platform-io/ZipTestArchive.h"
 #include "tests/workflow/ServerWorkflowFixture.h"
@@ -58,6 +59,7 @@ class SelfUpdateTest : public ServerWorkflowTest {
   }
   void TearDown() override {
     host_.reset();
+    NivexClient::StopCommands(false);
     ServerWorkflowTest::TearDown();
   }
   int Offer(const std::string& version, bool yes = true) {
@@ -134,9 +136,10 @@ class GoodArchiveTest : public SelfUpdateTest, public testing::WithParamInterfac
 TEST_P(GoodArchiveTest, YesInstallsTheCheckedProgramOverTheInstalledOneAndStartsItThere) {
   if (GetParam().WithFolders) HostArchive(EntriesOf("2.3.0", "2.3.0", true));
   const auto before = FolderEntries();
-  // While the archive arrives, the staging folder is one that only this user may enter.
+  // While the archive arrives, the staging folder is one that only this user may enter. The download
+  // runs as a server command does: on a thread of its own while the window pumps, marked as running.
   unsigned stagingMode = 0;
-  window_.OnPump([&] {
+  window_.OnCommand([&] {
     struct stat st {};
     if (::stat(selfUpdate_->StagingFolder().c_str(), &st) == 0) stagingMode = st.st_mode & 0777;
   });
@@ -144,6 +147,9 @@ TEST_P(GoodArchiveTest, YesInstallsTheCheckedProgramOverTheInstalledOneAndStarts
   ASSERT_EQ(dialogs_.asked().size(), 1u);
   EXPECT_EQ(dialogs_.asked()[0].caption, "Update available");
   EXPECT_EQ(stagingMode, 0700u);
+  ASSERT_EQ(window_.CommandStarts().size(), 1u);
+  EXPECT_TRUE(window_.CommandStarts()[0].Marked);
+  EXPECT_EQ(state_.ServerCommandRunning, 0) << "the mark goes with the download";
   // The installed program's own file holds the new version now, with the permissions it had...
   EXPECT_EQ(Bytes(installed_), MarkerProgram());
   struct stat st {};
@@ -295,6 +301,25 @@ INSTANTIATE_TEST_SUITE_P(
         EndlessHost{"TricklesPastTheDeadline", "HTTP/1.0 200 OK\r\n\r\n", 1, 5, 2000,
                     platform::http::HttpTransferFailed}),
     [](const testing::TestParamInfo<EndlessHost>& i) { return std::string(i.param.Name); });
+
+// A close of the window stops the download at once, however the host trickles: nothing is unpacked,
+// installed or started, and the staging folder goes.
+TEST_F(SelfUpdateTest, AStopDuringTheDownloadInstallsNothing) {
+  HostDownload([](int fd) {
+    LoopbackServer::ReadHttpRequest(fd);
+    if (!LoopbackServer::SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")) return;
+    while (LoopbackServer::SendAll(fd, "z")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  // The close comes once the first bytes arrived.
+  window_.OnPump([] { NivexClient::StopCommands(true); });
+  const auto before = FolderEntries();
+  EXPECT_EQ(Offer("2.3.0"), SelfUpdateDownloadFailed);
+  EXPECT_EQ(window_.History().back(), WithCode(Message(18), platform::http::HttpStopped));
+  EXPECT_FALSE(fs::exists(selfUpdate_->StagingFolder()));
+  EXPECT_EQ(FolderEntries(), before);
+  EXPECT_EQ(Bytes(installed_), kInstalledContent);
+  EXPECT_EQ(window_.Quits(), 0);
+}
 
 // A checked program whose installed counterpart cannot be replaced is not installed and not started;
 // it stays in the staging folder, executable, and the log says where it lies.
