@@ -18,9 +18,10 @@ const char* AttributeOrDefault(const TiXmlElement* e, const char* name, const ch
 
 // Parses the answer and returns its resp element, logging the two structural faults.
 const TiXmlElement* FindResp(TiXmlDocument& doc, const std::string& answer) {
-  // The parser recurses once per nesting level and compares every attribute of an element with the
-  // ones before it: an answer nested deeper, or with an element of more attributes, than any answer
-  // needs is not handed to it and counts as one that does not parse.
+  // The parser recurses once per nesting level, compares every attribute of an element with the ones
+  // before it and allocates an object for every node: an answer longer, nested deeper, with an element
+  // of more attributes or with more nodes than any answer needs is not handed to it and counts as one
+  // that does not parse.
   const bool readable = XmlWithinLimits(answer, XmlTextEncoding::Utf8);
   if (readable) {
     // The parser can step past the terminating NUL (a UTF-8 lead byte or an entity at the very end

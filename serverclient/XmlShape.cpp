@@ -59,12 +59,15 @@ class ShapeScan {
     while (At(i) != 0) {
       if (open_.empty()) {
         if (At(i) != '<') break;  // the document holds nothing but nodes
+        if (!CountNode()) break;
         i = Node(i);
       } else if (At(i) != '<') {
+        if (!CountNode()) break;
         i = Text(i);
       } else if (At(i + 1) == '/') {
         i = EndTag(i);
       } else {
+        if (!CountNode()) break;
         i = Node(i);
       }
       if (i == kStop || PastALimit()) break;
@@ -75,7 +78,13 @@ class ShapeScan {
   }
 
  private:
-  bool PastALimit() const { return seen_.Depth > limits_.Depth || seen_.Attributes > limits_.Attributes; }
+  bool PastALimit() const {
+    return seen_.Depth > limits_.Depth || seen_.Attributes > limits_.Attributes ||
+           seen_.Nodes > limits_.Nodes;
+  }
+
+  // One more node that the parser allocates; false once the nodes pass their limit.
+  bool CountNode() { return ++seen_.Nodes <= limits_.Nodes; }
 
   unsigned char At(size_t i) const { return i < text_.size() ? static_cast<unsigned char>(text_[i]) : 0; }
 
@@ -204,10 +213,10 @@ class ShapeScan {
     return kStop;
   }
 
-  // An element's start tag: the element counts from here, each attribute once it has been read. Returns
-  // the position behind its '>', with the element open, or behind "/>", with the element closed again;
-  // kStop also as soon as its attributes pass their limit, so that a start tag of any length costs no
-  // more than limit + 1 attributes' reading.
+  // An element's start tag: the element counts from here, each attribute once it has been read (as an
+  // attribute and as a node). Returns the position behind its '>', with the element open, or behind
+  // "/>", with the element closed again; kStop also as soon as its attributes or the nodes pass their
+  // limit, so that a start tag of any length costs no more than limit + 1 attributes' reading.
   size_t StartTag(size_t i) {
     open_.emplace_back();
     if (static_cast<int>(open_.size()) > seen_.Depth) seen_.Depth = static_cast<int>(open_.size());
@@ -230,7 +239,8 @@ class ShapeScan {
       i = Attribute(i);
       if (i == kStop) return kStop;
       if (++attributes > seen_.Attributes) seen_.Attributes = attributes;
-      if (seen_.Attributes > limits_.Attributes) return kStop;
+      const bool withinNodes = CountNode();
+      if (seen_.Attributes > limits_.Attributes || !withinNodes) return kStop;
     }
   }
 
@@ -262,12 +272,15 @@ class ShapeScan {
 XmlShape MeasureXmlShape(std::string_view text, XmlTextEncoding encoding, XmlShape limits) {
   if (limits.Depth < 0) limits.Depth = 0;
   if (limits.Attributes < 0) limits.Attributes = 0;
+  if (limits.Nodes < 0) limits.Nodes = 0;
   return ShapeScan(text, encoding, limits).Run();
 }
 
 bool XmlWithinLimits(std::string_view text, XmlTextEncoding encoding) {
+  if (text.size() > kXmlSizeLimit) return false;
   const XmlShape shape = MeasureXmlShape(text, encoding);
-  return shape.Depth <= kXmlNestingLimit && shape.Attributes <= kXmlAttributeLimit;
+  return shape.Depth <= kXmlNestingLimit && shape.Attributes <= kXmlAttributeLimit &&
+         shape.Nodes <= kXmlNodeLimit;
 }
 
 }  // namespace NivexClient

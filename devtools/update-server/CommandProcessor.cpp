@@ -136,9 +136,10 @@ ServerAnswer CommandProcessor::Handle(const std::string& request, bool fileRoad)
     document = request;
   }
 
-  // The parser recurses once per nesting level and compares every attribute of an element with the
-  // ones before it, so a request nested deeper, or with an element of more attributes, than any
-  // request needs is refused before it is parsed.
+  // The parser recurses once per nesting level, compares every attribute of an element with the ones
+  // before it and allocates an object for every node, so a request longer, nested deeper, with an
+  // element of more attributes or with more nodes than any request needs is refused before it is
+  // parsed.
   if (!NivexClient::XmlWithinLimits(document, NivexClient::XmlTextEncoding::Legacy))
     return fail(kMalformedRequest, "Malformed request");
   TiXmlDocument doc;

@@ -21,7 +21,7 @@ class OpenFile {
   // The size when it was opened.
   uint64_t Size() const { return size_; }
   // Sends the first count bytes to a connected socket (its send time-out applies). False when the peer
-  // is gone, the send times out or the file ends early.
+  // is gone, the send times out or the file ends early. A peer that is gone raises no SIGPIPE.
   bool SendTo(int socketFd, uint64_t count) const;
   // The whole file, read into memory (for callers that need the bytes themselves). False on a failure.
   bool ReadAll(std::string& out) const;

@@ -23,6 +23,11 @@ const char UpdateServer::kScriptPath[] = "/support/api_support.php";
 namespace {
 
 constexpr size_t kMaxConnections = 64;
+// Connections closed to make room end within moments; until their threads are reaped they still
+// count here, so that no flood of connections can pile up threads.
+constexpr size_t kMaxConnectionThreads = 2 * kMaxConnections;
+// How long an answered connection waits for the client to close its side.
+constexpr std::chrono::milliseconds kCloseWait{2000};
 constexpr const char kUpdaterPrefix[] = "/support/files/UPDATER/";
 
 const char* Reason(int status) {
@@ -203,7 +208,8 @@ void UpdateServer::AcceptLoop() {
       if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) continue;
       return;
     }
-    if (connections_.size() >= kMaxConnections && !EvictSlowestReader()) {
+    if (connections_.size() >= kMaxConnectionThreads ||
+        (ConnectionsInUse() >= kMaxConnections && !MakeRoom())) {
       ::close(fd);  // every connection is being answered: refuse by closing
       continue;
     }
@@ -215,17 +221,26 @@ void UpdateServer::AcceptLoop() {
   }
 }
 
-bool UpdateServer::EvictSlowestReader() {
-  Connection* slowest = nullptr;
-  for (auto& c : connections_) {
-    if (c.Done || !c.Reading || c.Fd < 0) continue;
-    if (!slowest || c.Since < slowest->Since) slowest = &c;
+size_t UpdateServer::ConnectionsInUse() const {
+  return static_cast<size_t>(std::count_if(connections_.begin(), connections_.end(), [](const Connection& c) {
+    return !c.Done && c.State != Phase::Closing;
+  }));
+}
+
+bool UpdateServer::MakeRoom() {
+  // An answered connection only waits for its client to close: it goes first.
+  Connection* victim = nullptr;
+  for (const Phase phase : {Phase::Answered, Phase::Reading}) {
+    for (auto& c : connections_) {
+      if (c.Done || c.State != phase || c.Fd < 0) continue;
+      if (!victim || c.Since < victim->Since) victim = &c;
+    }
+    if (victim) break;
   }
-  if (!slowest) return false;
-  // Its thread sees the end of its input, closes and is reaped; the list may hold one extra entry
-  // until then.
-  ::shutdown(slowest->Fd, SHUT_RDWR);
-  slowest->Reading = false;
+  if (!victim) return false;
+  // Its thread sees the end of its input, closes and is reaped.
+  ::shutdown(victim->Fd, SHUT_RDWR);
+  victim->State = Phase::Closing;
   return true;
 }
 
@@ -263,14 +278,18 @@ void UpdateServer::Serve(Connection* c, int fd) {
       SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
     }
   }
+  bool answering = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    c->Reading = false;
+    if (c->State == Phase::Reading) {
+      c->State = Phase::Answering;
+      answering = status != HttpRequestParser::NeedMore;
+    }
   }
-  if (status != HttpRequestParser::NeedMore) {
+  if (answering) {
     const ServerAnswer answer = Route(parser, status);
     WaitWhileHeld(answer.Command);
-    SendAnswer(fd, answer);
+    if (SendAnswer(fd, answer)) AwaitClientClose(c, fd);
   }
   std::lock_guard<std::mutex> lock(mutex_);
   ::close(fd);
@@ -404,12 +423,12 @@ bool UpdateServer::SendSlowly(int fd, const char* data, size_t count) {
   return true;
 }
 
-void UpdateServer::SendAnswer(int fd, const ServerAnswer& a) {
-  if (a.TransportFault == ServerFault::EarlyClose) return;
+bool UpdateServer::SendAnswer(int fd, const ServerAnswer& a) {
+  if (a.TransportFault == ServerFault::EarlyClose) return false;
   if (a.TransportFault == ServerFault::Stall) {
     std::unique_lock<std::mutex> lock(mutex_);
     wake_.wait_for(lock, stallTime_, [this] { return stopping_; });
-    return;
+    return false;
   }
   const bool shortBody = a.TransportFault == ServerFault::ShortBody;
   std::string head = "HTTP/1.1 " + std::to_string(a.HttpStatus) + " " + Reason(a.HttpStatus) + "\r\n" +
@@ -429,26 +448,37 @@ void UpdateServer::SendAnswer(int fd, const ServerAnswer& a) {
   } else {
     head += "Content-Length: " + std::to_string(bodySize) + "\r\n\r\n";
   }
-  if (!SendAll(fd, head)) return;
+  if (!SendAll(fd, head)) return false;
   if (a.TransportFault == ServerFault::SlowBody) {
     std::string bytes;
-    if (a.File && !a.File->ReadAll(bytes)) return;
+    if (a.File && !a.File->ReadAll(bytes)) return false;
     const std::string& body = a.File ? bytes : a.Body;
-    if (!SendSlowly(fd, body.data(), static_cast<size_t>(sendBytes))) return;
-  } else if (a.File ? !a.File->SendTo(fd, sendBytes)
-                    : !SendAll(fd, a.Body.data(), static_cast<size_t>(sendBytes))) {
-    return;
+    return SendSlowly(fd, body.data(), static_cast<size_t>(sendBytes));
   }
-  // Half-close, then wait briefly for the client to close, so that no reset can overtake the answer.
+  return a.File ? a.File->SendTo(fd, sendBytes) : SendAll(fd, a.Body.data(), static_cast<size_t>(sendBytes));
+}
+
+void UpdateServer::AwaitClientClose(Connection* c, int fd) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (c->State != Phase::Answering) return;  // closed to make room meanwhile
+    c->State = Phase::Answered;
+    c->Since = std::chrono::steady_clock::now();
+  }
   ::shutdown(fd, SHUT_WR);
-  pollfd p{fd, POLLIN, 0};
+  const auto giveUpAt = std::chrono::steady_clock::now() + kCloseWait;
   char sink[4096];
-  for (int i = 0; i < 20 && ::poll(&p, 1, 100) >= 0; ++i) {
-    if (p.revents == 0) {
+  while (std::chrono::steady_clock::now() < giveUpAt) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 100);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready <= 0) {
       std::lock_guard<std::mutex> lock(mutex_);
       if (stopping_) return;
       continue;
     }
+    // The client's close, or the server's own shutdown when it makes room, ends the wait; whatever the
+    // client still sends is dropped.
     if (::recv(fd, sink, sizeof sink, 0) <= 0) return;
   }
 }

@@ -25,9 +25,13 @@ namespace boxtool::updateserver {
 //   GET /support/files/UPDATER/Corvane_Updater_Online_v<version>.zip: the self-update archive of
 //     a version listed in tools.txt. The fault switches apply to it as the keyword "ARCHIVE" (an error
 //     answer is a 500 status, a broken CRC one changed byte of the archive).
-// A request must arrive whole within the request deadline, however slowly its bytes trickle in; when
-// every connection is taken, the one that has been reading its request longest is closed so that a
-// new client is served (a flood of slow clients cannot lock the others out).
+// A request must arrive whole within the request deadline, however slowly its bytes trickle in. Once
+// answered, a connection is half-closed and waits up to 2 s for the client to close its side; it then
+// holds nothing a new client needs. When every connection is taken, a new client is served all the
+// same: the connection answered longest ago is closed, else the one that has been reading its request
+// longest (so neither a flood of slow clients nor idle keep-alive clients can lock the others out).
+// A client that hangs up in the middle of an answer only ends its own connection: the server never
+// raises SIGPIPE, also where it runs inside another program.
 // Served files are only those whose real path lies below the data folder's files/ (a link that leads
 // elsewhere is not followed).
 // Every answer to a well-formed command has status 200, error answers ("EC..::") included; an
@@ -77,24 +81,33 @@ class UpdateServer {
   CommandProcessor& Processor() { return processor_; }
 
  private:
+  // Where a connection stands. Answered and Reading ones may be closed to make room for a new client;
+  // Closing ones have been and are on their way out.
+  enum class Phase { Reading, Answering, Answered, Closing };
   struct Connection {
     std::thread Thread;
     int Fd = -1;  // -1 once the connection thread has closed it
     bool Done = false;
-    // Still reading its request, since when: the first to go when the connections are all taken.
-    bool Reading = true;
-    std::chrono::steady_clock::time_point Since;
+    Phase State = Phase::Reading;
+    std::chrono::steady_clock::time_point Since;  // when it entered its phase
   };
 
   void AcceptLoop();
   void Serve(Connection* c, int fd);
   ServerAnswer Route(const HttpRequestParser& parser, HttpRequestParser::Status status);
-  void SendAnswer(int fd, const ServerAnswer& a);
+  // True when the whole answer went out, so that the connection may wait for the client's close.
+  bool SendAnswer(int fd, const ServerAnswer& a);
+  // Half-closes an answered connection and waits briefly for the client to close its side, so that no
+  // reset overtakes the answer; ends at once when the connection is closed to make room.
+  void AwaitClientClose(Connection* c, int fd);
   bool SendSlowly(int fd, const char* data, size_t count);
   ServerAnswer ArchiveAnswer(const std::string& version, const std::string& what);
-  // Makes room for one more connection by closing the one that has been reading its request longest;
-  // false when every connection is past its request. Called with mutex_ held.
-  bool EvictSlowestReader();
+  // Connections that hold a place: neither done nor on their way out. Called with mutex_ held.
+  size_t ConnectionsInUse() const;
+  // Makes room for one more connection by closing the one answered longest ago, else the one that has
+  // been reading its request longest; false when every connection is being answered. Called with
+  // mutex_ held.
+  bool MakeRoom();
   // Waits while answers to command are held.
   void WaitWhileHeld(const std::string& command);
   void Log(const std::string& line);

@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // A client that hangs up must not end the server; a write to a closed pipe (say the log, when the
+  // program reading it has gone) must not either.
+  std::signal(SIGPIPE, SIG_IGN);
   // Block the stop signals before any thread starts, so that only sigwait below receives them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);

@@ -43,6 +43,24 @@ std::string AuthOkWithAttributes(int count) {
   return Answer(R"(<resp id="4711" serverkey="SK")" + ExtraAttributes(count - 2) + ">AUTH_OK</resp>");
 }
 
+// count empty elements side by side.
+std::string Empties(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "<n/>";
+  return text;
+}
+
+// An AUTH_OK answer of nodes nodes in all: the declaration, CorvaneUpdater, resp with its two
+// attributes and its text, and empty elements inside resp for the rest.
+std::string AuthOkWithNodes(int nodes) {
+  return Answer(R"(<resp id="4711" serverkey="SK">AUTH_OK)" + Empties(nodes - 6) + "</resp>");
+}
+
+// text with blanks behind it up to size bytes.
+std::string PaddedTo(const std::string& text, size_t size) {
+  return text + std::string(size - text.size(), ' ');
+}
+
 struct AuthCase {
   const char* name;
   std::string answer;
@@ -116,6 +134,23 @@ const AuthCase authCases[] = {
     {"AttributesToTheBound", AuthOkWithAttributes(kXmlAttributeLimit), 2, {}, "SK", 1, 0},
     {"AttributesPastTheBound",
      AuthOkWithAttributes(kXmlAttributeLimit + 1),
+     0,
+     {"Error loading data"},
+     "0",
+     0,
+     0},
+    // Nor is one of more nodes, or of more bytes, than any answer needs.
+    {"NodesToTheBound", AuthOkWithNodes(kXmlNodeLimit), 2, {}, "SK", 1, 0},
+    {"NodesPastTheBound", AuthOkWithNodes(kXmlNodeLimit + 1), 0, {"Error loading data"}, "0", 0, 0},
+    {"SizeToTheBound",
+     PaddedTo(Answer(R"(<resp id="4711" serverkey="SK">AUTH_OK</resp>)"), kXmlSizeLimit),
+     2,
+     {},
+     "SK",
+     1,
+     0},
+    {"SizePastTheBound",
+     PaddedTo(Answer(R"(<resp id="4711" serverkey="SK">AUTH_OK</resp>)"), kXmlSizeLimit + 1),
      0,
      {"Error loading data"},
      "0",
@@ -229,18 +264,31 @@ std::string FileListWithAttributes(int count) {
                 "/></resp>");
 }
 
-TEST_F(FileListTest, AnAnswerAtEitherBoundIsRead) {
+// A list answer of nodes nodes in all: the declaration, CorvaneUpdater, resp and its id, loc and its p,
+// one file element and its fileid, and empty elements inside resp for the rest.
+std::string FileListWithNodes(int nodes) {
+  return Answer(R"(<resp id="2222"><loc p="/many"/><file fileid="1"/>)" + Empties(nodes - 8) + "</resp>");
+}
+
+// A list answer of one file with blanks behind it up to size bytes.
+std::string FileListOfSize(size_t size) {
+  return PaddedTo(Answer(R"(<resp id="2222"><loc p="/long"/><file fileid="1"/></resp>)"), size);
+}
+
+TEST_F(FileListTest, AnAnswerAtEachBoundIsRead) {
   const struct {
     std::string answer;
     const char* path;
   } cases[] = {
       {FileListNested(kXmlNestingLimit), "/deep"},
       {FileListWithAttributes(kXmlAttributeLimit), "/wide"},
+      {FileListWithNodes(kXmlNodeLimit), "/many"},
+      {FileListOfSize(kXmlSizeLimit), "/long"},
   };
   for (const auto& c : cases) {
     entries.clear();
-    EXPECT_EQ(7, Parse(c.answer)) << c.answer;
-    ASSERT_EQ(1u, entries.size()) << c.answer;
+    EXPECT_EQ(7, Parse(c.answer)) << c.answer.substr(0, 200);
+    ASSERT_EQ(1u, entries.size()) << c.answer.substr(0, 200);
     EXPECT_EQ("1", entries[0].FileId);
     EXPECT_EQ(c.path, CurrentPath);
     EXPECT_TRUE(LogCapture::Lines().empty());
@@ -261,12 +309,14 @@ TEST_F(FileListTest, DamagedAnswersFailAndLeaveThePathEmpty) {
       {Answer(R"(<resp id="2223"><loc p="/x"/><file fileid="1"/></resp>)"), -1, "Error: data sync"},
       {FileListNested(kXmlNestingLimit + 1), 8, "Error loading data"},
       {FileListWithAttributes(kXmlAttributeLimit + 1), 8, "Error loading data"},
+      {FileListWithNodes(kXmlNodeLimit + 1), 8, "Error loading data"},
+      {FileListOfSize(kXmlSizeLimit + 1), 8, "Error loading data"},
   };
   for (const Case& c : cases) {
     LogCapture::Lines().clear();
     CurrentPath = "/stale";
-    EXPECT_EQ(c.result, Parse(c.answer)) << c.answer;
-    EXPECT_EQ(Texts{c.log}, LogCapture::ErrorTexts()) << c.answer;
+    EXPECT_EQ(c.result, Parse(c.answer)) << c.answer.substr(0, 200);
+    EXPECT_EQ(Texts{c.log}, LogCapture::ErrorTexts()) << c.answer.substr(0, 200);
     EXPECT_EQ("", CurrentPath);
   }
   EXPECT_TRUE(entries.empty());

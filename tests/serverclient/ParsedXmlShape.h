@@ -13,12 +13,13 @@
 namespace testing_support {
 
 // What TinyXML itself makes of text, parsed as the answer parsers (UTF-8, from a NUL-padded copy) or
-// the development server (legacy) parse it: the deepest element nesting of the tree it built and the
-// most attributes it holds on one element, also from a parse that failed part way, and whether it
-// reported a fault.
+// the development server (legacy) parse it: the deepest element nesting of the tree it built, the
+// most attributes it holds on one element and the nodes it holds in all (attributes included), also
+// from a parse that failed part way, and whether it reported a fault.
 struct ParsedXml {
   int Depth = 0;
   int Attributes = 0;
+  int Nodes = 0;
   bool Error = false;
 };
 
@@ -35,12 +36,14 @@ inline ParsedXml ParseWithTinyXml(std::string_view text, NivexClient::XmlTextEnc
     const auto [node, depth] = todo.back();
     todo.pop_back();
     for (const TiXmlNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling()) {
+      ++parsed.Nodes;
       if (child->ToElement() == nullptr) continue;
       parsed.Depth = std::max(parsed.Depth, depth + 1);
       int attributes = 0;
       for (const TiXmlAttribute* a = child->ToElement()->FirstAttribute(); a != nullptr; a = a->Next())
         ++attributes;
       parsed.Attributes = std::max(parsed.Attributes, attributes);
+      parsed.Nodes += attributes;
       todo.emplace_back(child, depth + 1);
     }
   }

@@ -1,6 +1,6 @@
-// The shape scan that guards every TinyXML parse. Each row states the depth or the attribute count and
-// checks it twice: against the scan, and against the tree TinyXML itself builds from the same text, so
-// that a row cannot describe a parser that does not exist.
+// The shape scan that guards every TinyXML parse. Each row states the depth, the attribute count or the
+// node count and checks it twice: against the scan, and against the tree TinyXML itself builds from the
+// same text, so that a row cannot describe a parser that does not exist.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,11 +31,18 @@ std::string WithAttributes(int count, const std::string& element = "a") {
 }
 
 // Limits that no row reaches.
-constexpr XmlShape kWide{1000, 1000};
+constexpr XmlShape kWide{1000, 1000, 1000};
 
 // The nesting the scan finds under a depth limit alone.
 int Depth(const std::string& text, XmlTextEncoding encoding, int limit = kXmlNestingLimit) {
-  return MeasureXmlShape(text, encoding, {limit, kWide.Attributes}).Depth;
+  return MeasureXmlShape(text, encoding, {limit, kWide.Attributes, kWide.Nodes}).Depth;
+}
+
+// count self-closing elements side by side: count nodes.
+std::string Elements(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "<a/>";
+  return text;
 }
 
 struct DepthCase {
@@ -161,17 +168,83 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AttributeCase>& i) { return std::string(i.param.Name); });
 
 TEST(XmlAttributeCount, StopsCountingOncePastTheLimit) {
-  EXPECT_EQ(MeasureXmlShape(WithAttributes(3), U, {kXmlNestingLimit, 2}).Attributes, 3);
-  EXPECT_EQ(MeasureXmlShape(WithAttributes(2), U, {kXmlNestingLimit, 2}).Attributes, 2);
+  EXPECT_EQ(MeasureXmlShape(WithAttributes(3), U, {kXmlNestingLimit, 2, kXmlNodeLimit}).Attributes, 3);
+  EXPECT_EQ(MeasureXmlShape(WithAttributes(2), U, {kXmlNestingLimit, 2, kXmlNodeLimit}).Attributes, 2);
   EXPECT_EQ(MeasureXmlShape(WithAttributes(400000), L).Attributes, kXmlAttributeLimit + 1);
-  EXPECT_EQ(MeasureXmlShape("<a x='1'/>", U, {kXmlNestingLimit, -1}).Attributes, 1);
+  EXPECT_EQ(MeasureXmlShape("<a x='1'/>", U, {kXmlNestingLimit, -1, kXmlNodeLimit}).Attributes, 1);
   // The scan ends inside the first start tag: the elements behind it are not reached.
-  const XmlShape cut = MeasureXmlShape("<a x='1' y='2'><b><c/></b></a>", U, {kXmlNestingLimit, 1});
+  const XmlShape cut =
+      MeasureXmlShape("<a x='1' y='2'><b><c/></b></a>", U, {kXmlNestingLimit, 1, kXmlNodeLimit});
   EXPECT_EQ(cut.Attributes, 2);
   EXPECT_EQ(cut.Depth, 1);
 }
 
-TEST(XmlWithinLimits, RefusesATextPastEitherBound) {
+struct NodeCase {
+  const char* Name;
+  std::string Text;
+  XmlTextEncoding Encoding;
+  int Nodes;
+  // The parser drops a text it has read once it finds it blank, or gives up on a repeated attribute
+  // name, where the scan counts on.
+  bool ParserKeepsFewer = false;
+};
+
+class XmlNodeCountTest : public testing::TestWithParam<NodeCase> {};
+
+TEST_P(XmlNodeCountTest, CountsWhatTheParserAllocates) {
+  const NodeCase& c = GetParam();
+  EXPECT_EQ(MeasureXmlShape(c.Text, c.Encoding, kWide).Nodes, c.Nodes);
+  const int parsed = ParseWithTinyXml(c.Text, c.Encoding).Nodes;
+  if (c.ParserKeepsFewer)
+    EXPECT_LT(parsed, c.Nodes);
+  else
+    EXPECT_EQ(parsed, c.Nodes) << "the row does not describe TinyXML";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XmlNodeCountTest,
+    testing::Values(NodeCase{"Empty", "", U, 0}, NodeCase{"OnlySpace", " \r\n\t", L, 0},
+                    NodeCase{"OneElement", "<a/>", U, 1},
+                    NodeCase{"AttributesAreNodes", "<a x='1' y=\"2\"><b z=3/></a>", U, 5},
+                    NodeCase{"DeclarationIsOneNode",
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><a/>", U, 2},
+                    NodeCase{"TextsBetweenElements", "<a>x<b/>y z<c/>&amp;</a>", U, 6},
+                    NodeCase{"BlanksAreNoText", "<a> <b/>\r\n\t<c/> </a>", L, 3},
+                    NodeCase{"CommentCdataAndOtherTags",
+                             "<a><!-- <b/><c/> --><![CDATA[<d/>]]><!e x><?pi?></a>", U, 5},
+                    NodeCase{"NodesBesideTheRoot", "<!--c--><a/><?xml version='1'?></x><b/>", U, 5},
+                    NodeCase{"EndTagsAreNoNodes", "<a><b></b ><c></c></a>", U, 3},
+                    NodeCase{"ManySmallElements", Elements(900), L, 900},
+                    NodeCase{"UnfinishedNodesCount", "<a><b x='1'>text<c", U, 5},
+                    NodeCase{"TextFailingAtTheEnd", "<a>x<", U, 2},
+                    NodeCase{"ReferenceToABlank", "<a>&#32;</a>", U, 2, true},
+                    NodeCase{"RepeatedAttributeCountedOn", "<a x='1' x='2' y='3'/>", U, 4, true}),
+    [](const testing::TestParamInfo<NodeCase>& i) { return std::string(i.param.Name); });
+
+TEST(XmlNodeCount, StopsCountingOncePastTheLimit) {
+  EXPECT_EQ(MeasureXmlShape(Elements(3), U, {kXmlNestingLimit, kXmlAttributeLimit, 2}).Nodes, 3);
+  EXPECT_EQ(MeasureXmlShape(Elements(2), U, {kXmlNestingLimit, kXmlAttributeLimit, 2}).Nodes, 2);
+  EXPECT_EQ(MeasureXmlShape(Elements(400000), L).Nodes, kXmlNodeLimit + 1);
+  EXPECT_EQ(MeasureXmlShape("<a/>", U, {kXmlNestingLimit, kXmlAttributeLimit, -1}).Nodes, 1);
+  // The node past the limit is not read: the element behind the first two does not deepen the text.
+  const XmlShape beforeIt =
+      MeasureXmlShape("<a/><b/><c><d/></c>", U, {kXmlNestingLimit, kXmlAttributeLimit, 2});
+  EXPECT_EQ(beforeIt.Nodes, 3);
+  EXPECT_EQ(beforeIt.Depth, 1);
+  // Attributes count on the way: the scan ends inside the start tag.
+  const XmlShape inTag =
+      MeasureXmlShape("<a x='1' y='2' z='3'><b><c/></b></a>", U, {kXmlNestingLimit, kXmlAttributeLimit, 2});
+  EXPECT_EQ(inTag.Nodes, 3);
+  EXPECT_EQ(inTag.Attributes, 2);
+  EXPECT_EQ(inTag.Depth, 1);
+}
+
+// A text of exactly size bytes: one element and blanks behind it.
+std::string OfSize(size_t size) {
+  return "<a/>" + std::string(size - 4, ' ');
+}
+
+TEST(XmlWithinLimits, RefusesATextPastAnyBound) {
   const struct {
     std::string Text;
     bool Within;
@@ -180,10 +253,15 @@ TEST(XmlWithinLimits, RefusesATextPastEitherBound) {
       {Nested(kXmlNestingLimit + 1), false},
       {Nested(2, WithAttributes(kXmlAttributeLimit + 1)), false},
       {WithAttributes(kXmlAttributeLimit) + WithAttributes(kXmlAttributeLimit, "b"), true},
+      {Elements(kXmlNodeLimit), true},
+      {Elements(kXmlNodeLimit + 1), false},
+      {Elements(kXmlNodeLimit - 1) + WithAttributes(1), false},
+      {OfSize(kXmlSizeLimit), true},
+      {OfSize(kXmlSizeLimit + 1), false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(XmlWithinLimits(c.Text, U), c.Within) << c.Text;
-    EXPECT_EQ(XmlWithinLimits(c.Text, L), c.Within) << c.Text;
+    EXPECT_EQ(XmlWithinLimits(c.Text, U), c.Within) << c.Text.substr(0, 80);
+    EXPECT_EQ(XmlWithinLimits(c.Text, L), c.Within) << c.Text.substr(0, 80);
   }
 }
 

@@ -45,6 +45,20 @@ std::string UnknownCommandWithAttributes(int count) {
   return Document("<cmd type=\"DELETE\" id=\"1\"" + extra + "></cmd>");
 }
 
+// An unknown command of nodes nodes in all: the declaration, CorvaneUpdater, cmd with its type and id,
+// and empty elements inside cmd for the rest.
+std::string UnknownCommandWithNodes(int nodes) {
+  std::string inner;
+  for (int i = 5; i < nodes; ++i) inner += "<n/>";
+  return Document("<cmd type=\"DELETE\" id=\"1\">" + inner + "</cmd>");
+}
+
+// An unknown command with blanks behind it up to size bytes.
+std::string UnknownCommandOfSize(size_t size) {
+  const std::string request = Document("<cmd type=\"DELETE\" id=\"1\"></cmd>");
+  return request + std::string(size - request.size(), ' ');
+}
+
 // The bytes an answer sends: its body, or the served file's bytes.
 std::string BytesOf(const ServerAnswer& a) {
   std::string bytes = a.Body;
@@ -314,8 +328,14 @@ TEST_F(CommandProcessorTest, MalformedRequestsGetErrorAnswers) {
       // So is one with an element of more attributes than any request needs.
       {UnknownCommandWithAttributes(NivexClient::kXmlAttributeLimit), "EC05::Unknown command"},
       {UnknownCommandWithAttributes(NivexClient::kXmlAttributeLimit + 1), "EC02::Malformed request"},
+      // And one of more nodes, or of more bytes, than any request needs.
+      {UnknownCommandWithNodes(NivexClient::kXmlNodeLimit), "EC05::Unknown command"},
+      {UnknownCommandWithNodes(NivexClient::kXmlNodeLimit + 1), "EC02::Malformed request"},
+      {UnknownCommandOfSize(NivexClient::kXmlSizeLimit), "EC05::Unknown command"},
+      {UnknownCommandOfSize(NivexClient::kXmlSizeLimit + 1), "EC02::Malformed request"},
   };
-  for (const auto& c : cases) EXPECT_EQ(processor_->Handle(c.Request, false).Body, c.Answer) << c.Request;
+  for (const auto& c : cases)
+    EXPECT_EQ(processor_->Handle(c.Request, false).Body, c.Answer) << c.Request.substr(0, 200);
 }
 
 TEST_F(CommandProcessorTest, FaultSwitches) {

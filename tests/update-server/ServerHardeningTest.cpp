@@ -1,14 +1,24 @@
 // The development server under hostile conditions: links in its data folder that lead out of it, a
-// flood of clients that trickle their requests, a deeply nested request, a request with an element of
-// very many attributes, and the fault switches on the self-update archive.
+// flood of clients that trickle their requests, clients that hang up in the middle of a file, idle
+// clients that keep their answered connections open, a deeply nested request, a request with an
+// element of very many attributes, and the fault switches on the self-update archive.
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "DemoServerFixture.h"
@@ -113,6 +123,188 @@ TEST_F(ServerUnderLoad, AFloodOfTricklingClientsDoesNotLockOthersOut) {
   EXPECT_TRUE(AuthAnswered());
   for (auto& c : slow) c->Send("O");
   EXPECT_TRUE(AuthAnswered());
+}
+
+// The server on a copy of the demo data whose self-update archive and firmware file 101 hold 2 MiB
+// each, more than the socket buffers take: a client that hangs up leaves the server in the middle of
+// the file.
+class HangUpTest : public testing::TestWithParam<std::string (*)(const std::string& key)> {
+ protected:
+  void SetUp() override {
+    std::mt19937 random(7);
+    big_.resize(2u << 20);
+    for (char& b : big_) b = static_cast<char>(random());
+    for (const char* file :
+         {"/files/UPDATER/Corvane_Updater_Online_v2.2.1.zip", "/files/NF04/NF04_firmware_1.0.0.hex"})
+      std::ofstream(copy_.Path() + file, std::ios::binary | std::ios::trunc) << big_;
+    server_ = std::make_unique<UpdateServer>(copy_.Load());
+    ASSERT_EQ(server_->Start(0, port_), UpdateServer::Started);
+    key_ = AttrOf(
+        BodyOf(servertest::Exchange(
+            port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("1", BoxId{}))), kWaitMs)),
+        "serverkey");
+    ASSERT_FALSE(key_.empty());
+  }
+
+  DataCopy copy_;
+  std::string big_;
+  std::unique_ptr<UpdateServer> server_;
+  uint16_t port_ = 0;
+  std::string key_;
+};
+
+std::string ArchiveGet(const std::string&) {
+  return std::string("GET ") + kArchivePath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+std::string GetFileOnTheClientRoad(const std::string& key) {
+  return servertest::ClientRoadRequest(Document(servertest::GetFileCmd("2", key, "101", BoxId{})));
+}
+std::string GetFileOnTheFileRoad(const std::string& key) {
+  return servertest::FileRoadRequest(Document(servertest::GetFileCmd("3", key, "101", BoxId{})));
+}
+
+TEST_P(HangUpTest, ClientsThatHangUpDuringTheFileLeaveTheServerServing) {
+  const std::string request = GetParam()(key_);
+  for (int i = 0; i < 120; ++i) {
+    servertest::Connection c(port_);
+    c.Send(request);
+    // Half of them go at once, the others once the answer has begun; none reads the file.
+    if (i % 2 == 1) {
+      ASSERT_TRUE(c.ReadUntil("\r\n\r\n", kWaitMs)) << i;
+    }
+  }
+  bool closed = false;
+  const std::string whole = servertest::Exchange(port_, request, kWaitMs, &closed);
+  EXPECT_TRUE(closed);
+  ASSERT_GE(whole.size(), big_.size());
+  EXPECT_TRUE(whole.compare(whole.size() - big_.size(), big_.size(), big_) == 0);
+  EXPECT_EQ(RespText(BodyOf(servertest::Exchange(
+                port_, servertest::ClientRoadRequest(Document(servertest::AuthCmd("4", BoxId{}))), kWaitMs))),
+            "AUTH_OK");
+}
+
+std::string RequestName(const testing::TestParamInfo<HangUpTest::ParamType>& info) {
+  const char* names[] = {"ArchiveGet", "GetFileOnTheClientRoad", "GetFileOnTheFileRoad"};
+  return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, HangUpTest,
+                         testing::Values(&ArchiveGet, &GetFileOnTheClientRoad, &GetFileOnTheFileRoad),
+                         RequestName);
+
+// Clients that keep their connection open once it is answered, as an idle keep-alive client does:
+// every 250 ms each sends its next request on the connection it keeps (which the server, done with
+// it, never answers), and one that finds its connection reset by the server connects again and sends
+// its request there. Runs on a thread of its own until destroyed.
+class IdleClients {
+ public:
+  IdleClients(uint16_t port, int count, std::string request)
+      : port_(port), count_(count), request_(std::move(request)), thread_([this] { Run(); }) {}
+  ~IdleClients() {
+    stop_ = true;
+    thread_.join();
+  }
+  // Answers received so far (the first bytes of each answered connection count once).
+  int Answers() const { return answers_; }
+
+ private:
+  struct Client {
+    int Fd = -1;
+    bool Answered = false;
+    bool Ended = false;  // the answer's end (the server's half-close) has been read
+    std::chrono::steady_clock::time_point LastSend;
+  };
+
+  void Connect(Client& c) {
+    c = Client{};
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    // A full accept queue must not hold the other clients up for long.
+    timeval tv{0, 200000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port_);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::send(fd, request_.data(), request_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request_.size())) {
+      ::close(fd);
+      return;
+    }
+    c.Fd = fd;
+    c.LastSend = std::chrono::steady_clock::now();
+  }
+
+  void Drop(Client& c) {
+    ::close(c.Fd);
+    c.Fd = -1;
+  }
+
+  void Run() {
+    std::vector<Client> clients(static_cast<size_t>(count_));
+    std::vector<pollfd> polls(clients.size());
+    char sink[16384];
+    while (!stop_) {
+      const auto now = std::chrono::steady_clock::now();
+      for (size_t i = 0; i < clients.size(); ++i) {
+        Client& c = clients[i];
+        if (c.Fd < 0) {
+          Connect(c);
+        } else if (c.Answered && now - c.LastSend > std::chrono::milliseconds(250)) {
+          c.LastSend = now;
+          if (::send(c.Fd, request_.data(), request_.size(), MSG_NOSIGNAL) < 0) Drop(c);
+        }
+        polls[i] = pollfd{c.Fd, static_cast<short>(c.Ended ? 0 : POLLIN), 0};
+      }
+      if (::poll(polls.data(), polls.size(), 10) <= 0) continue;
+      for (size_t i = 0; i < clients.size(); ++i) {
+        Client& c = clients[i];
+        if (c.Fd < 0 || polls[i].revents == 0) continue;
+        if ((polls[i].revents & (POLLERR | POLLHUP)) != 0) {
+          Drop(c);  // reset: the server let the connection go
+          continue;
+        }
+        const ssize_t n = ::recv(c.Fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n > 0 && !c.Answered) {
+          c.Answered = true;
+          ++answers_;
+        }
+        if (n == 0 && c.Answered) {
+          c.Ended = true;  // the answer's end: the client keeps its side open all the same
+        } else if (n == 0 || (n < 0 && errno != EAGAIN)) {
+          Drop(c);  // closed unanswered, or reset
+        }
+      }
+    }
+    for (Client& c : clients) {
+      if (c.Fd >= 0) ::close(c.Fd);
+    }
+  }
+
+  const uint16_t port_;
+  const int count_;
+  const std::string request_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answers_{0};
+  std::thread thread_;
+};
+
+TEST_F(ServerUnderLoad, IdleClientsThatKeepTheirAnsweredConnectionsDoNotLockOthersOut) {
+  // More idle clients than the server keeps connections for.
+  constexpr int kIdle = 80;
+  IdleClients idle(port_, kIdle, servertest::ClientRoadRequest(Document(servertest::AuthCmd("5", BoxId{}))));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (idle.Answers() < kIdle && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(idle.Answers(), kIdle);
+  // A normal client's requests, spread over half a second.
+  int answered = 0;
+  constexpr int kRequests = 40;
+  for (int i = 0; i < kRequests; ++i) {
+    answered += AuthAnswered() ? 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(answered, kRequests);
 }
 
 TEST_F(ServerUnderLoad, AHostileDocumentIsRefusedAndTheServerGoesOn) {
