@@ -309,7 +309,8 @@ class TBLXF : public QWidget {
   OverlayPanel* AddOverlay(const char* name, const QString& caption, int width, int height);
   void ConnectHandlers();
   void ConnectServerHandlers();
-  // Escape, a shortcut of the window: CloseTopOverlay.
+  // Escape, a shortcut of the window: CloseTopOverlay; while a popup is open (an open list, the log's
+  // menu, a completion) Escape is the popup's alone (PopupEscapeFilter on the application).
   void ConnectKeys();
   // The shown overlay highest in the stacking order, or null.
   OverlayPanel* TopOverlay() const;
