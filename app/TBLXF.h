@@ -50,6 +50,13 @@ class WindowPort;
 class TBLXF : public QWidget {
   Q_OBJECT
  public:
+  // Widths of the hardware and firmware version boxes: target 0's alone, and each box of the pair that
+  // a two-target box shows (target 0's, then target 1's kVersionGap to the right). The pair spans the
+  // width of the other identity boxes, so that a version such as "1.3.2b05" is whole in either box.
+  static constexpr int kSingleVersionWidth = 111;
+  static constexpr int kPairedVersionWidth = 85;
+  static constexpr int kVersionGap = 4;
+
   explicit TBLXF(QWidget* owner = nullptr);
   ~TBLXF() override;
 
