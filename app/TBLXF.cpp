@@ -48,9 +48,6 @@ namespace {
 
 using widgets::Q;
 
-// Width of the hardware and firmware version boxes of target 0 when target 1's are hidden.
-constexpr int kSingleVersionWidth = 111;
-
 }  // namespace
 
 TBLXF::TBLXF(QWidget* owner)

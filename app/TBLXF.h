@@ -50,6 +50,13 @@ class WindowPort;
 class TBLXF : public QWidget {
   Q_OBJECT
  public:
+  // Widths of the hardware and firmware version boxes: target 0's alone, and each box of the pair that
+  // a two-target box shows (target 0's, then target 1's kVersionGap to the right). The pair spans the
+  // width of the other identity boxes, so that a version such as "1.3.2b05" is whole in either box.
+  static constexpr int kSingleVersionWidth = 111;
+  static constexpr int kPairedVersionWidth = 85;
+  static constexpr int kVersionGap = 4;
+
   explicit TBLXF(QWidget* owner = nullptr);
   ~TBLXF() override;
 
@@ -309,7 +316,8 @@ class TBLXF : public QWidget {
   OverlayPanel* AddOverlay(const char* name, const QString& caption, int width, int height);
   void ConnectHandlers();
   void ConnectServerHandlers();
-  // Escape, a shortcut of the window: CloseTopOverlay.
+  // Escape, a shortcut of the window: CloseTopOverlay; while a popup is open (an open list, the log's
+  // menu, a completion) Escape is the popup's alone (PopupEscapeFilter on the application).
   void ConnectKeys();
   // The shown overlay highest in the stacking order, or null.
   OverlayPanel* TopOverlay() const;

@@ -1,5 +1,7 @@
 // The window's keys. Return and Enter press the focused button and open the selected row of the
-// server's file list; Escape closes the overlay on top as its close box does.
+// server's file list; Escape closes the innermost thing that is open: an open list, menu or completion
+// first, else the overlay on top as its close box does.
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
@@ -7,6 +9,7 @@
 
 #include "app/TBLXF.h"
 #include "platform/widgets/OverlayPanel.h"
+#include "platform/widgets/PopupEscapeFilter.h"
 
 void TBLXF::ConnectKeys() {
   // A shortcut of the window, so that Escape also works while an edit has the focus: the edits'
@@ -16,6 +19,8 @@ void TBLXF::ConnectKeys() {
   escape->setContext(Qt::WindowShortcut);
   escape->setAutoRepeat(false);
   connect(escape, &QShortcut::activated, this, [this] { CloseTopOverlay(); });
+  // An open popup takes Escape for itself: one Escape closes the list, the next one the overlay.
+  if (qApp != nullptr) qApp->installEventFilter(new PopupEscapeFilter(this));
 }
 
 OverlayPanel* TBLXF::TopOverlay() const {

@@ -14,6 +14,7 @@
 #include "app/workflow/WindowColors.h"
 #include "platform/widgets/BgrColor.h"
 #include "platform/widgets/ControlBuilders.h"
+#include "platform/widgets/ReadOnlyField.h"
 #include "platform/widgets/ShapeWidget.h"
 #include "platform/widgets/StatusLabel.h"
 #include "tables/MessageTable.h"
@@ -172,23 +173,23 @@ void TBLXF::BuildIdentityBoxes() {
     *row.label = new QLabel(Q(MessageText(row.message)), gPanel);
     (*row.label)->setObjectName(QString::fromLatin1(row.labelName));
     (*row.label)->setGeometry(kLabelX, y, kBoxX - kLabelX - 4, 20);
-    *row.box = new QLineEdit(gPanel);
+    *row.box = new ReadOnlyField(gPanel);
     (*row.box)->setObjectName(QString::fromLatin1(row.boxName));
-    (*row.box)->setReadOnly(true);
     (*row.box)->setGeometry(kBoxX, y, kBoxWidth, 20);
     y += kStep;
   }
   // Target 0's versions share their row with target 1's, which two-target boxes show.
-  textBox_hwversion1->resize(111, 20);
-  textBox_fwversion1->resize(111, 20);
-  textBox_hwversion2 = new QLineEdit(gPanel);
+  static_assert(2 * kPairedVersionWidth + kVersionGap == kBoxWidth,
+                "the pair of version boxes fills the row");
+  constexpr int kSecondX = kBoxX + kPairedVersionWidth + kVersionGap;
+  textBox_hwversion1->resize(kSingleVersionWidth, 20);
+  textBox_fwversion1->resize(kSingleVersionWidth, 20);
+  textBox_hwversion2 = new ReadOnlyField(gPanel);
   textBox_hwversion2->setObjectName(QStringLiteral("textBox_hwversion2"));
-  textBox_hwversion2->setReadOnly(true);
-  textBox_hwversion2->setGeometry(kBoxX + 56, textBox_hwversion1->y(), 55, 20);
+  textBox_hwversion2->setGeometry(kSecondX, textBox_hwversion1->y(), kPairedVersionWidth, 20);
   textBox_hwversion2->hide();
-  textBox_fwversion2 = new QLineEdit(gPanel);
+  textBox_fwversion2 = new ReadOnlyField(gPanel);
   textBox_fwversion2->setObjectName(QStringLiteral("textBox_fwversion2"));
-  textBox_fwversion2->setReadOnly(true);
-  textBox_fwversion2->setGeometry(kBoxX + 56, textBox_fwversion1->y(), 55, 20);
+  textBox_fwversion2->setGeometry(kSecondX, textBox_fwversion1->y(), kPairedVersionWidth, 20);
   textBox_fwversion2->hide();
 }

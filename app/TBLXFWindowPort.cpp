@@ -31,10 +31,6 @@ using workflow::Overlay;
 
 namespace {
 
-// Width of the version boxes of target 0 alone, and beside target 1's.
-constexpr int kSingleVersionWidth = 111;
-constexpr int kPairedVersionWidth = 55;
-
 QLineEdit* IdentityEdit(TBLXF& f, IdentityBox box) {
   switch (box) {
     case IdentityBox::ProductCode:
@@ -147,7 +143,7 @@ void TBLXFWindowPort::ShowSecondTarget(bool shown) {
   WithForm([&](TBLXF& f) {
     f.textBox_hwversion2->setVisible(shown);
     f.textBox_fwversion2->setVisible(shown);
-    const int width = shown ? kPairedVersionWidth : kSingleVersionWidth;
+    const int width = shown ? TBLXF::kPairedVersionWidth : TBLXF::kSingleVersionWidth;
     f.textBox_hwversion1->resize(width, f.textBox_hwversion1->height());
     f.textBox_fwversion1->resize(width, f.textBox_fwversion1->height());
   });

@@ -30,20 +30,27 @@ function(boxtool_apply_warnings_and_sanitizers)
   endif()
 endfunction()
 
-# boxtool_add_gtest(NAME name SOURCES ... LIBS ... [LABELS ...])
+# boxtool_add_gtest(NAME name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT seconds])
 # One test executable; each of its GoogleTest cases becomes a CTest test. Label "threads" marks the
-# tests that CI also runs under ThreadSanitizer. CTest names are the GoogleTest names without the
+# tests that CI also runs under ThreadSanitizer. TIMEOUT bounds each case, for executables with cases
+# that would wait for ever if the fault they guard against came back (CTest sets no bound by itself). CTest names are the GoogleTest names without the
 # printed parameter values, which hold raw bytes and addresses that change from build to build
 # (so that -R on one case and --rerun-failed keep working); parameterised cases name themselves
 # with a name generator.
 function(boxtool_add_gtest)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   include(GoogleTest)
   set(props "")
   if(T_LABELS)
-    set(props PROPERTIES LABELS "${T_LABELS}")
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(T_TIMEOUT)
+    list(APPEND props TIMEOUT ${T_TIMEOUT})
+  endif()
+  if(props)
+    set(props PROPERTIES ${props})
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${props})
 endfunction()

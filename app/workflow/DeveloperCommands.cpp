@@ -42,8 +42,10 @@ void DeveloperCommands::LoadFirmware() {
   }
   if (!platform::dialogs::Current().OpenFile(kHexFilter, fileName_)) return;
   std::string text;
-  if (platform::files::ReadWholeFile(fileName_, text) != platform::files::kReadOk) {
+  const int read = platform::files::ReadWholeFile(fileName_, text);
+  if (read != platform::files::kReadOk) {
     LogMessageId(w, 1, kMessageOpenError);
+    if (read == platform::files::kReadNotRegular) w.Log(1, platform::files::NotRegularFileLine(fileName_));
     return;
   }
 

@@ -110,6 +110,8 @@ void FileBrowser::FileRoad() {
   if (read != platform::files::kReadOk) {
     LogMessageId(ctx_.Window, 1,
                  read == platform::files::kReadNoMemory ? kMessageOutOfMemory : kMessageOpenError);
+    if (read == platform::files::kReadNotRegular)
+      ctx_.Window.Log(1, platform::files::NotRegularFileLine(fileName_));
     return;
   }
   programmer_.LoadFirmwareFile(2, text, fileName_);

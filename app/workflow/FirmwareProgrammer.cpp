@@ -122,6 +122,10 @@ int FirmwareProgrammer::ProgramFirmwarePart(int target, const std::string& fileN
   const int read = platform::files::ReadWholeFile(fileName, text);
   if (read != platform::files::kReadOk) {
     LogMessageId(ctx_.Window, 1, kMessageOpenError);
+    if (read == platform::files::kReadNotRegular) {
+      ctx_.Window.Log(1, platform::files::NotRegularFileLine(fileName));
+      return kPartCannotOpen;
+    }
     return read == platform::files::kReadCannotOpen ? kPartCannotOpen : kPartCannotRead;
   }
 

@@ -26,6 +26,7 @@ namespace {
 constexpr const char* kQuestion =
     "Updater software is out of date, do you want to download latest version? If not, update box firmware "
     "will not be possible";
+constexpr const char* kNotInstalledCaption = "Update not installed";
 constexpr const char* kUpdaterPath = "/support/files/UPDATER/";
 constexpr const char* kDownloadPort = ":8000";
 
@@ -118,9 +119,6 @@ int SelfUpdate::Run() {
   if (ctx_.Box.IsWorkerRunning()) {
     return Fail(SelfUpdateBoxBusy, 1, "Error: a box operation is running; the new updater was not started");
   }
-  // Only now is there a checked program to speak of.
-  LogMessageId(w, 3, kMessageUpdaterDownloaded);
-
   // The checked program takes the installed one's place, so that every later start is the new version.
   // A running program's file may be replaced by a rename on Linux; the running tool keeps its old copy.
   const std::string installed =
@@ -142,12 +140,22 @@ int SelfUpdate::Run() {
     // Left where it is, executable now that it checked out, for the user to install by hand.
     ::chmod(program.c_str(), S_IRWXU);
     const std::string place = installed.empty() ? "the running program's place" : installed;
+    // A box found meanwhile empties the log (its product's text replaces it), so where the program
+    // lies is also said in a message box, which stays until the user has read it. The log line comes
+    // after it: a box found while the message box is open no longer wipes it.
+    platform::dialogs::Current().ShowMessage(kNotInstalledCaption,
+                                             "The new updater was verified but cannot be installed at " +
+                                                 place + ".\n\nThe verified program lies at " + program +
+                                                 "; install it there by hand.",
+                                             platform::dialogs::Icon::Error);
     w.Log(1,
           "Error: the new updater was verified but cannot be installed at " + place +
               "; the verified program lies at " + program,
           installCode);
     return SelfUpdateNotInstalled;
   }
+  // Only now is there a new program in the installed one's place to speak of.
+  LogMessageId(w, 3, kMessageUpdaterDownloaded);
   const int started = platform::shell::StartProgram(installed, {});
   if (started != 0) {
     return Fail(SelfUpdateStartFailed, 1, "Error: the new updater cannot be started",

@@ -14,7 +14,8 @@
 // out replaces the installed one: it is written beside the installed program and renamed over it, and
 // started from there, so the next start of the tool is the new version too; the running tool quits.
 // When the installed program cannot be replaced (installed by another user, as root installs it),
-// nothing is replaced: the verified program stays in the staging folder and the log says where. Any
+// nothing is replaced: the verified program stays in the staging folder, and an error message box and
+// the log say where (the message box because a box found meanwhile empties the log). Any
 // other failure leaves the tool running, says why in the log and removes the staging folder whole;
 // nothing else is written outside it.
 namespace workflow {
@@ -68,8 +69,8 @@ class SelfUpdate {
   // OfferSelfUpdate (UI thread, once per run): asks, then Run's steps.
   void Offer() { Run(); }
   // Asks and, on Yes, fetches, unpacks, checks, installs and starts the version in
-  // LatestUpdaterVersion. Returns what happened. Message 34 is logged only once the program checked
-  // out.
+  // LatestUpdaterVersion. Returns what happened. Message 34 is logged only once the checked program
+  // has replaced the installed one.
   int Run();
 
   // The staging folder of the last run (with a trailing '/'); empty before one. It is gone after every

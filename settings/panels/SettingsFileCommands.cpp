@@ -106,8 +106,11 @@ void SettingsFileCommands::Load(
   std::string picked;
   if (!host_.OpenFileDialog(filter, picked)) return;
   std::string bytes;
-  if (picked.empty() || platform::files::ReadWholeFile(picked, bytes) != platform::files::kReadOk) {
+  const int read = platform::files::ReadWholeFile(picked, bytes);  // an empty name cannot be opened
+  if (read != platform::files::kReadOk) {
     report_(host_.Message(kMessageOpenError));
+    // A pipe, a device or a folder is refused before anything is read: say so, not only that it failed.
+    if (read == platform::files::kReadNotRegular) report_(platform::files::NotRegularFileLine(picked));
     return;
   }
   const settings::SettingsFileReadResult result = parse(bytes);

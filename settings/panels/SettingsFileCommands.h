@@ -21,7 +21,8 @@
 // record, which the record takes only when the reader accepts the file: a file that does not convert,
 // one whose last line is cut off, or one without a line of its kind leaves the record untouched,
 // shows the reader's message in the application's error box (as a conversion failure that ends a
-// command), logs no 11 and refreshes nothing.
+// command), logs no 11 and refreshes nothing. A picked name that is no regular file (a named pipe, a
+// device, a folder) is refused at once, before anything is read: 13 and a line that says why.
 class SettingsFileCommands {
  public:
   // Writes bytes as the whole new content of path; 0 on success, else a failure code.

@@ -1,5 +1,5 @@
-// The window's wiring from a click to the box and back: device handling, firmware from a file, the
-// developer menu, and a close while a box operation runs.
+// The window's wiring from a click to the box and back: device handling and the identity boxes,
+// firmware from a file, the developer menu, and a close while a box operation runs.
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
+#include "app/workflow/WindowPort.h"
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BootLoader.h"
 #include "boxlink/BoxLinkTiming.h"
@@ -78,6 +81,80 @@ TEST_F(WindowDeviceTest, ThePollingTimerFindsTheBoxAndTheWindowShowsIt) {
   form.textBox_PID1->clear();
   QTest::mouseClick(form.btConnect, Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.textBox_PID1->text() == "NF04"; }, 10000));
+}
+
+// The identity boxes show the start of each value, also after Tab has passed through them (Tab
+// selects a whole value as in an edit, with its start in view); a value wider than its box is whole in
+// the box's tooltip, which follows the box's width. The two-target box's versions are whole in the two
+// boxes of the pair.
+TEST_F(WindowDeviceTest, IdentityBoxesShowTheStartOfEachValueAndTheWholeValueInTheTooltip) {
+  boxsim::SimulatedBox twoTarget(boxsim::DemoTwoTargetBoxConfig());
+  boxsim::BoxIdentity first = boxsim::DemoTwoTargetBoxIdentity(0);
+  first.Reseller = "Autoelectricidad Hermanos Garcia";  // 32 characters, the most a box holds
+  twoTarget.WriteIdentity(0, first);
+  twoTarget.WriteIdentity(1, boxsim::DemoTwoTargetBoxIdentity(1));
+  platform::hid::SetCurrentBackend(&twoTarget);
+  TBLXF& form = Create();
+  ShowActive();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.textBox_fwversion2->text() == "2.0.1"; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.IsDeviceBusy(); }, 10000));
+  QLineEdit* const boxes[] = {form.textBox_PID1,       form.textBox_Serial1,    form.textBox_Date1,
+                              form.textBox_Reseller1,  form.textBox_hwversion1, form.textBox_fwversion1,
+                              form.textBox_hwversion2, form.textBox_fwversion2, form.textBox_fwtype};
+  const auto expectStartShown = [&](const char* when) {
+    for (QLineEdit* box : boxes) {
+      SCOPED_TRACE(box->objectName().toStdString() + " " + when);
+      EXPECT_EQ(box->cursorPosition(), 0);
+      EXPECT_FALSE(box->hasSelectedText());
+    }
+  };
+
+  EXPECT_EQ(form.textBox_Reseller1->text(), QStringLiteral("Autoelectricidad Hermanos Garcia"));
+  EXPECT_EQ(form.textBox_Reseller1->toolTip(), form.textBox_Reseller1->text());
+  // The first version, "1.3.2b05", is whole in its box, with the frame and the margins to spare.
+  EXPECT_EQ(form.textBox_fwversion1->text(), QStringLiteral("1.3.2b05"));
+  EXPECT_LE(form.textBox_fwversion1->fontMetrics().horizontalAdvance(form.textBox_fwversion1->text()) + 12,
+            form.textBox_fwversion1->width());
+  for (QLineEdit* box : {form.textBox_PID1, form.textBox_fwversion1, form.textBox_fwversion2}) {
+    EXPECT_TRUE(box->toolTip().isEmpty()) << box->objectName().toStdString() << " needs no tooltip";
+  }
+  expectStartShown("after the read");
+
+  // Tab through the identity boxes: the reseller's box, while it holds the focus, has its value
+  // selected with the start in view; once Tab has passed, every box shows its start again.
+  form.textBox_PID1->setFocus(Qt::TabFocusReason);
+  bool resellerVisited = false;
+  for (int i = 0; i < 20 && std::find(std::begin(boxes), std::end(boxes), QApplication::focusWidget()) !=
+                                std::end(boxes);
+       ++i) {
+    if (QApplication::focusWidget() == form.textBox_Reseller1) {
+      resellerVisited = true;
+      EXPECT_EQ(form.textBox_Reseller1->selectedText(), form.textBox_Reseller1->text());
+      EXPECT_EQ(form.textBox_Reseller1->cursorPosition(), 0);
+    }
+    PressKey(Qt::Key_Tab);
+  }
+  EXPECT_TRUE(resellerVisited);
+  expectStartShown("after Tab passed");
+  EXPECT_EQ(form.textBox_Reseller1->toolTip(), form.textBox_Reseller1->text());
+
+  // The tooltip follows the box's width: a version too wide for the pair's box fits target 0's box
+  // alone.
+  const QString wide = QStringLiteral("1.3.2b05 (123)");
+  const int advance = form.textBox_fwversion1->fontMetrics().horizontalAdvance(wide);
+  ASSERT_GT(advance, TBLXF::kPairedVersionWidth);
+  ASSERT_LT(advance + 12, TBLXF::kSingleVersionWidth);
+  form.Port().SetIdentityText(workflow::IdentityBox::FwVersion1, wide.toStdString());
+  EXPECT_EQ(form.textBox_fwversion1->toolTip(), wide);
+  EXPECT_EQ(form.textBox_fwversion1->cursorPosition(), 0);
+  form.Port().ShowSecondTarget(false);
+  EXPECT_TRUE(form.textBox_fwversion1->toolTip().isEmpty());
+  form.Port().ShowSecondTarget(true);
+  EXPECT_EQ(form.textBox_fwversion1->toolTip(), wide);
+  // An emptied box has no tooltip.
+  form.Port().SetIdentityText(workflow::IdentityBox::Reseller, "");
+  EXPECT_TRUE(form.textBox_Reseller1->toolTip().isEmpty());
+  form_.reset();
 }
 
 TEST_F(WindowDeviceTest, UpdateFromAFileProgramsTheBox) {

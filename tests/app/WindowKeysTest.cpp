@@ -1,14 +1,26 @@
-// The window from the keyboard: Return and Enter press the focused button, Escape closes the overlay
-// on top as its close box does; and the connection label, whole and readable in every state.
+// The window from the keyboard: Return and Enter press the focused button, Escape closes an open
+// popup first and else the overlay on top as its close box does; and the connection label, whole and
+// readable in every state.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStringListModel>
 #include <QTest>
 
+#include "app/WindowPanelHost.h"
 #include "app/workflow/WindowColors.h"
 #include "app/workflow/WindowPort.h"
 #include "platform/widgets/OverlayPanel.h"
+#include "settings/panels/MainSettingsPanel.h"
+#include "settings/panels/ParametersPanel.h"
+#include "settings/panels/SettingsEditor.h"
 #include "tests/app/WindowFixture.h"
 
 namespace {
@@ -176,6 +188,112 @@ TEST_F(KeysTest, EscapeDoesNothingWhileTheCloseBoxIsDisabled) {
   PressKey(Qt::Key_Escape);
   EXPECT_TRUE(form.pFirmUpdate->isHidden());
 }
+
+// What a popup case opens: the overlay (null: none, the main panel itself) and, on it, the popup,
+// whose widget it returns (null: no popup, the focus stays in the control it gives the focus).
+struct PopupCase {
+  const char* name;
+  std::function<OverlayPanel*(TBLXF&)> openOverlay;
+  std::function<QWidget*(TBLXF&)> openPopup;
+};
+
+class PopupEscapeTest : public KeysTest, public ::testing::WithParamInterface<PopupCase> {
+ protected:
+  // Escape as the keyboard gives it: to the window that has the focus, from where it is offered to
+  // the shortcuts and then goes to an open popup.
+  void PressEscapeOnWindow() { QTest::keyClick(form_->windowHandle(), Qt::Key_Escape); }
+};
+
+// One Escape closes only the innermost thing that is open: an open list, menu or completion first,
+// then, with the next Escape, the overlay under it. No key filter sees the key as a character.
+TEST_P(PopupEscapeTest, EscapeClosesAnOpenPopupBeforeTheOverlay) {
+  TBLXF& form = *form_;
+  OverlayPanel* overlay = GetParam().openOverlay(form);
+  if (overlay != nullptr) {
+    ASSERT_FALSE(overlay->isHidden());
+  }
+  QWidget* popup = GetParam().openPopup(form);
+  if (popup != nullptr) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == popup->window(); }));
+    ASSERT_TRUE(popup->isVisible());
+    PressEscapeOnWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); })) << "the popup stayed open";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (overlay != nullptr) {
+      EXPECT_FALSE(overlay->isHidden()) << "the first Escape closed the overlay too";
+    }
+    EXPECT_EQ(form.gPanel->isEnabled(), overlay == nullptr);
+    // The offscreen platform makes a popup the active window and leaves it so when the popup closes;
+    // a desktop keeps the window active meanwhile.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }));
+  }
+  if (overlay != nullptr) {
+    PressEscapeOnWindow();
+    EXPECT_TRUE(overlay->isHidden());
+  }
+  EXPECT_TRUE(dialogs_.asked().empty()) << "a key filter saw Escape";
+}
+
+SettingsEditor& EditorOf(TBLXF& form) {
+  return form.SettingsHost().Editor();
+}
+
+OverlayPanel* OpenParameters(TBLXF& form) {
+  form.btEditSettings->click();
+  EditorOf(form).Main().btnNF_Parameters->click();
+  return form.pParameters;
+}
+
+OverlayPanel* OpenSettings(TBLXF& form) {
+  form.btEditSettings->click();
+  return form.pSettings;
+}
+
+// Opens list's drop-down as a click on its arrow does.
+QWidget* OpenList(QComboBox* list) {
+  list->setFocus(Qt::MouseFocusReason);
+  list->showPopup();
+  return list->view();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, PopupEscapeTest,
+    ::testing::Values(
+        PopupCase{"ValueTypeListOnParameters", OpenParameters,
+                  [](TBLXF& form) { return OpenList(EditorOf(form).Parameters().cbNF_MAPAS_MEDIDA[0]); }},
+        PopupCase{"ClusterTypeListOnSettings", OpenSettings,
+                  [](TBLXF& form) { return OpenList(form.cbNF_TIPO_FIS); }},
+        PopupCase{"UpdateModeListOnTheMainPanel", [](TBLXF&) -> OverlayPanel* { return nullptr; },
+                  [](TBLXF& form) { return OpenList(form.cb_Update_Mode); }},
+        PopupCase{"LogMenuOnSettings", OpenSettings,
+                  [](TBLXF& form) -> QWidget* {
+                    QPlainTextEdit* log = EditorOf(form).Main().LogSettings;
+                    form.pmLog->popup(log->mapToGlobal(QPoint(10, 10)));
+                    return form.pmLog;
+                  }},
+        // A completion on an edit whose key filter refuses Escape as a character.
+        PopupCase{"CompletionOnTheRegistrationForm",
+                  [](TBLXF& form) {
+                    form.ShowPanel(form.pReg, form.gPanel);
+                    return form.pReg;
+                  },
+                  [](TBLXF& form) -> QWidget* {
+                    auto* completer = new QCompleter(QStringList{"Ann", "Anna", "Annette"}, form.edRegName);
+                    completer->setCompletionMode(QCompleter::PopupCompletion);
+                    form.edRegName->setCompleter(completer);
+                    form.edRegName->setFocus(Qt::TabFocusReason);
+                    completer->setCompletionPrefix(QStringLiteral("An"));
+                    completer->complete();
+                    return completer->popup();
+                  }},
+        // No popup: Escape in a spin box closes the overlay at once.
+        PopupCase{"SpinBoxOnParameters", OpenParameters,
+                  [](TBLXF& form) -> QWidget* {
+                    EditorOf(form).Parameters().CSpinNF_NUM_ESCRITORIOS->setFocus(Qt::TabFocusReason);
+                    return nullptr;
+                  }}),
+    [](const ::testing::TestParamInfo<PopupCase>& info) { return std::string(info.param.name); });
 
 struct LabelCase {
   const char* name;

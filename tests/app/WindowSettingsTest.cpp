@@ -1,6 +1,8 @@
 // The settings editor in the window: the control-unit lists at start, "Edit Settings" and its gate,
 // the overlays' close boxes, the device handling's gating that reaches the editor's controls, and a
 // settings file cut short refused by "Load file".
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include <cstring>
 
 #include "app/WindowPanelHost.h"
+#include "platform/files/ReadWholeFile.h"
 #include "platform/widgets/OverlayPanel.h"
 #include "records/ClusterSettings.h"
 #include "settings/panels/LedBoxPanel.h"
@@ -156,5 +159,39 @@ TEST_F(WindowSettingsTest, AFileCutShortIsRefusedAndTheRecordKeepsItsValues) {
   EXPECT_EQ(+record.TorqueStock, 321);
   EXPECT_EQ(Editor().Main().tbNF_DATA_VERSION_PIC->text(), QStringLiteral("1.6.6b4"));
 }
+
+// "Load file" with a named pipe or a folder chosen (a careless user or a script can leave one where a
+// settings file was): refused at once, without waiting for a writer (the test's TIMEOUT ends a read
+// that would), with a line that says why; the record keeps every value and the panel is not refreshed.
+class NotASettingsFileTest : public WindowSettingsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NotASettingsFileTest, LoadFileRefusesItAndTheRecordKeepsItsValues) {
+  TBLXF& form = Create();
+  ClusterSettings& record = NivexClient::DeviceInfo.ClusterSettings;
+  form.btEditSettings->click();
+  const std::string path = Path("customer.nfs").toStdString();
+  if (std::string(GetParam()) == "NamedPipe") {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  } else {
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+  }
+  record.TorqueStock = 5;
+  record.SwVer = 33100;  // behind the panel's back: a refresh would show it
+  const ClusterSettings before = record;
+  dialogs_.AnswerFile(path);
+  Editor().Main().btnNF_Load_File->click();
+  EXPECT_EQ(SettingsLog(), (QStringList{"Error opening file",
+                                        QString::fromStdString(platform::files::NotRegularFileLine(path))}));
+  EXPECT_EQ(std::memcmp(&record, &before, sizeof before), 0);
+  EXPECT_EQ(Editor().Main().tbNF_DATA_VERSION_PIC->text(), QStringLiteral("1.6.6b4"));
+  ASSERT_EQ(dialogs_.asked().size(), 1u) << "no error box: the log says why";
+  EXPECT_EQ(dialogs_.asked()[0].kind, platform::dialogs::ScriptedDialogs::Kind::Open);
+  EXPECT_FALSE(form.pSettings->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotASettingsFileTest, ::testing::Values("NamedPipe", "Folder"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Firmware from a local file and from a server package, programmed part by part on a simulated box
 // and read back; the checks that keep a box from being erased for firmware that cannot be written.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <random>
 
 #include "app/workflow/FirmwarePackage.h"
+#include "platform/files/ReadWholeFile.h"
 #include "tests/boxlink/core/HexText.h"
 #include "tests/workflow/WorkflowFixture.h"
 
@@ -348,8 +351,55 @@ TEST_F(FirmwareProgrammingTest, APartFileThatCannotBeOpenedGivesItsCode) {
   Poll();
   EXPECT_EQ(programmer_->ProgramFirmwarePart(0, ""), kPartNoFileName);
   EXPECT_EQ(programmer_->ProgramFirmwarePart(0, FilePath("missing.hex")), kPartCannotOpen);
-  EXPECT_EQ(window_.Count(Message(13)), 2);
+  // A named pipe put where a part file was (the raw road reads the chosen file a second time).
+  const std::string pipe = FilePath("temp1.bin");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(programmer_->ProgramFirmwarePart(0, pipe), kPartCannotOpen);
+  EXPECT_EQ(window_.Count(Message(13)), 3);
+  EXPECT_TRUE(window_.Has(platform::files::NotRegularFileLine(pipe)));
 }
+
+// "Update from file" with a named pipe or a folder chosen: refused at once with a line that says why
+// (a pipe nobody writes to would otherwise hold the window until the test's TIMEOUT); nothing is
+// read, programmed or split, and the box is as it was.
+class NotAFileTest : public FirmwareProgrammingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NotAFileTest, UpdateFromFileRefusesItAndTouchesNothing) {
+  boxsim::SimulatedBox& box = PlugDemoBox();
+  Poll();
+  const std::vector<uint8_t> before = ProgramArea(0);
+  ClearStartedOps();
+  box.ClearReceived();
+  window_.ClearRecord();
+  state_.PartMask = 1;
+  std::string path = FilePath("chosen.hex");
+  if (std::string(GetParam()) == "NamedPipe") {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  } else {
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+  }
+  UpdateFromFile(path);
+  EXPECT_EQ(window_.History(),
+            (std::vector<std::string>{Message(13), platform::files::NotRegularFileLine(path)}));
+  EXPECT_TRUE(StartedOps().empty());
+  EXPECT_EQ(state_.PartMask, 1) << "no split ran";
+  EXPECT_TRUE(box.Received().empty());
+  EXPECT_EQ(ProgramArea(0), before);
+
+  // The developer menu's "Load firmware" refuses it the same way.
+  window_.ClearRecord();
+  dialogs_.AnswerFile(path);
+  developer_->LoadFirmware();
+  EXPECT_EQ(window_.History(),
+            (std::vector<std::string>{Message(13), platform::files::NotRegularFileLine(path)}));
+  EXPECT_TRUE(StartedOps().empty());
+  EXPECT_TRUE(box.Received().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileTest, ::testing::Values("NamedPipe", "Folder"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace
 }  // namespace workflow::test

@@ -322,7 +322,9 @@ TEST_F(SelfUpdateTest, AStopDuringTheDownloadInstallsNothing) {
 }
 
 // A checked program whose installed counterpart cannot be replaced is not installed and not started;
-// it stays in the staging folder, executable, and the log says where it lies.
+// it stays in the staging folder, executable, and an error message box and the log say where it lies.
+// Nothing is called downloaded. A box is present: found by the polling timer after the offer, it
+// empties the log, and the message box is what the user is left with.
 struct LockedInstall {
   const char* Name;
   bool ReadOnlyFolder;  // the installed program's folder is read-only (and this user no root override)
@@ -343,6 +345,7 @@ TEST_P(LockedInstallTest, TheVerifiedProgramStaysStagedAndTheLogSaysWhere) {
   SelfUpdateOptions options;
   options.InstalledProgram = installed;
   UseSelfUpdateOptions(options);
+  PlugDemoBox();
 
   int result = -1;
   if (GetParam().ReadOnlyFolder) {
@@ -359,10 +362,24 @@ TEST_P(LockedInstallTest, TheVerifiedProgramStaysStagedAndTheLogSaysWhere) {
   EXPECT_EQ(fs::directory_iterator(folder)->path().filename(), name);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   const std::string program = selfUpdate_->StagingFolder() + "Corvane_Updater_Online_v2.3.0.exe";
-  EXPECT_TRUE(window_.HistoryHasInOrder(
-      {Message(34), WithCode("Error: the new updater was verified but cannot be installed at " + installed +
-                                 "; the verified program lies at " + program,
-                             GetParam().Code)}));
+  const std::string error = WithCode("Error: the new updater was verified but cannot be installed at " +
+                                         installed + "; the verified program lies at " + program,
+                                     GetParam().Code);
+  EXPECT_EQ(window_.Lines().back(), error);
+  EXPECT_FALSE(window_.HistoryHasInOrder({Message(34)})) << "nothing new was installed";
+  ASSERT_EQ(dialogs_.asked().size(), 2u);
+  const auto& shown = dialogs_.asked()[1];
+  EXPECT_EQ(shown.kind, platform::dialogs::ScriptedDialogs::Kind::Message);
+  EXPECT_EQ(shown.icon, platform::dialogs::Icon::Error);
+  EXPECT_EQ(shown.caption, "Update not installed");
+  EXPECT_EQ(shown.text, "The new updater was verified but cannot be installed at " + installed +
+                            ".\n\nThe verified program lies at " + program + "; install it there by hand.");
+  // The box is found: the log is emptied and shows the box's product; the message box was shown all
+  // the same.
+  Poll();
+  EXPECT_EQ(window_.Connection(), Message(1));
+  const std::vector<std::string> after = window_.Lines();
+  EXPECT_EQ(std::count(after.begin(), after.end(), error), 0);
   EXPECT_EQ(Bytes(program), MarkerProgram());
   struct stat st {};
   ASSERT_EQ(::stat(program.c_str(), &st), 0);
