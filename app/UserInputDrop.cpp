@@ -45,19 +45,8 @@ const QWidget* OwningWidget(QObject* receiver) {
   return nullptr;
 }
 
-}  // namespace
-
-UserInputDrop::UserInputDrop(QWidget* window) : window_(window) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  qApp->installEventFilter(this);
-}
-
-UserInputDrop::~UserInputDrop() {
-  qApp->removeEventFilter(this);
-  QApplication::restoreOverrideCursor();
-}
-
-bool UserInputDrop::IsInputTo(const QWidget* window, QObject* receiver, const QEvent* event) {
+// Whether event, sent to receiver, is user input to window or to a popup of it (an open list).
+bool IsInputTo(const QWidget* window, QObject* receiver, const QEvent* event) {
   if (window == nullptr || !IsUserInput(event->type())) return false;
   const QWidget* widget = OwningWidget(receiver);
   if (widget == nullptr) return false;
@@ -70,6 +59,18 @@ bool UserInputDrop::IsInputTo(const QWidget* window, QObject* receiver, const QE
     if (w == window) return true;
   }
   return false;
+}
+
+}  // namespace
+
+UserInputDrop::UserInputDrop(QWidget* window) : window_(window) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  qApp->installEventFilter(this);
+}
+
+UserInputDrop::~UserInputDrop() {
+  qApp->removeEventFilter(this);
+  QApplication::restoreOverrideCursor();
 }
 
 bool UserInputDrop::eventFilter(QObject* receiver, QEvent* event) {

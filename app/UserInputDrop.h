@@ -20,9 +20,6 @@ class UserInputDrop : public QObject {
   UserInputDrop(const UserInputDrop&) = delete;
   UserInputDrop& operator=(const UserInputDrop&) = delete;
 
-  // Whether event, sent to receiver, is user input to window or to a popup of it (an open list).
-  static bool IsInputTo(const QWidget* window, QObject* receiver, const QEvent* event);
-
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override;
 

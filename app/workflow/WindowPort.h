@@ -142,9 +142,10 @@ class WindowPort {
   virtual void SetButtonCaption(Control control, const std::string& caption) = 0;
   // The progress bar's maximum (100 unless a download sets the file's size).
   virtual void SetProgressMaximum(int maximum) = 0;
-  // Lets the window repaint and run its timers while the UI thread is busy with a download; user input
-  // (clicks, keys) waits until the download has ended. On any other thread it does nothing: the UI
-  // thread is pumping by itself then (RunBlockingCommand).
+  // A download's progress callbacks call this. Downloads run through RunBlockingCommand, so it is called
+  // off the UI thread and does nothing: the UI thread is pumping by itself then. Called on the UI thread
+  // (a command run where it was called, with no window to keep painting), it lets the window repaint
+  // and run its timers, user input waiting until later.
   virtual void PumpEvents() = 0;
   // Runs command, which blocks (a request to the update server), and returns when it has returned.
   // Called on the UI thread, command runs on a short-lived thread of its own while the UI thread keeps
