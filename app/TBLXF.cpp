@@ -117,9 +117,9 @@ void TBLXF::closeEvent(QCloseEvent* event) {
     // brings nothing that could be programmed or installed, and the close goes ahead once it returned.
     // A box operation is let finish.
     NivexClient::StopCommands(true);
-    if (!closePending_ && IsDeviceBusy())
+    if (!State.ClosePending && IsDeviceBusy())
       LogMessage(2, "A box operation is running: the window closes when it has ended");
-    closePending_ = true;
+    State.ClosePending = 1;
     return;
   }
   event->accept();

@@ -342,6 +342,5 @@ class TBLXF : public QWidget {
   bool versionCheckArmed_ = false;    // the check runs when the window is shown
   bool versionCheckPending_ = false;  // queued or running: no box is polled for yet
   std::unique_ptr<WindowPanelHost> settingsHost_;
-  bool closePending_ = false;
   std::string partFolder_;  // the run's private folder of the firmware-part files
 };

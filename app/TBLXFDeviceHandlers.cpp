@@ -18,15 +18,15 @@ void TBLXF::SetConnectionState(int state) {
 void TBLXF::tmConnectTimer(QObject*) {
   // A box found now would be authenticated before the tool knows whether it is out of date; a window
   // that is about to close starts nothing new.
-  if (versionCheckPending_ || closePending_) return;
+  if (versionCheckPending_ || State.ClosePending) return;
   device_->ConnectTimerTick();
 }
 
 void TBLXF::tmUpdateStatusTimer(QObject*) {
   device_->StatusTimerTick();
   // A close that came while a box operation ran goes ahead once it has ended.
-  if (closePending_ && !CloseMustWait()) {
-    closePending_ = false;
+  if (State.ClosePending && !CloseMustWait()) {
+    State.ClosePending = 0;
     close();
   }
 }

@@ -82,6 +82,11 @@ void TBLXF::QueueVersionCheck() {
 }
 
 void TBLXF::RunVersionCheck() {
+  // A window that the user has closed asks the server nothing more.
+  if (State.ClosePending) {
+    versionCheckPending_ = false;
+    return;
+  }
   // A box operation that ran before the window was shown has the check wait for its end.
   if (IsDeviceBusy()) {
     QTimer::singleShot(kVersionCheckRetryMs, this, [this] { RunVersionCheck(); });

@@ -150,7 +150,8 @@ void DeviceHandling::StatusTimerTick() {
       break;
   }
   w.ShowSecondTarget(boxlink::IsInFamily(info.ProductCode, boxlink::ProductFamily::TwoTargetBox));
-  if (s.UpdaterOutOfDate && !s.UpdatePromptShown && !IsDeviceBusy() && !s.ServerCommandRunning) {
+  if (s.UpdaterOutOfDate && !s.UpdatePromptShown && !s.ClosePending && !IsDeviceBusy() &&
+      !s.ServerCommandRunning) {
     s.UpdatePromptShown = 1;
     OfferSelfUpdate();
   }

@@ -1,11 +1,17 @@
 // The window with the simulated box and the development update server (in-process, on an ephemeral
 // port): the tool version check at start, authentication and the registration panel, and the main
 // end-to-end test, a firmware update of each demo box picked in the server's file browser.
+#include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +21,7 @@
 #include <QWindow>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/workflow/WindowTiming.h"
 #include "boxlink/BoxLinkTiming.h"
@@ -82,6 +89,28 @@ class WindowServerTest : public WindowTest {
     TBLXF& form = CreateWatched();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.textBox_PID1->text() == "NF04"; }, kWaitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.IsDeviceBusy(); }, kWaitMs));
+    return form;
+  }
+
+  // Builds and shows the window, active, with the server (on folder) holding the answer to the
+  // version check. act runs every few milliseconds on the window's timers while the check waits (the
+  // check holds the UI thread's stack, and only the window's events run meanwhile) until it returns
+  // true; then the answer is let go. Returns once the check has ended.
+  TBLXF& WhileTheVersionCheckIsHeld(const std::function<bool(TBLXF&)>& act, const char* folder = "data") {
+    StartServer(folder);
+    server_->HoldAnswers("UPDATERLIST", std::chrono::milliseconds(60000));
+    bool released = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (released || server_->HeldAnswers() != 1 || form_ == nullptr || !form_->isActiveWindow()) return;
+      if (!act(*form_)) return;
+      released = true;
+      server_->ReleaseHeldAnswers();
+    });
+    watch.start(5);
+    TBLXF& form = CreateWatched();
+    ShowActive();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return released && form.State.ServerCommandRunning == 0; }, kWaitMs));
     return form;
   }
 
@@ -282,6 +311,132 @@ INSTANTIATE_TEST_SUITE_P(Input, HeldInputTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "SpaceKey" : "MouseClick");
                          });
+
+// Input given while a server command runs changes nothing, not even on its way to a control: the
+// pointer coming in over a button and clicking it, and a turn of the wheel over the update-mode list give
+// neither the focus, the button no hover or pressed look and the list no new item. The input is queued as
+// from the display and handled while the command still runs; a Return afterwards presses the button that had
+// the focus before.
+TEST_F(WindowServerTest, InputDroppedDuringACommandLeavesTheFocusTheLookAndTheListAlone) {
+  TBLXF& form = WhileTheVersionCheckIsHeld([](TBLXF& f) {
+    f.btEditSettings->setFocus(Qt::OtherFocusReason);
+    QWindow* window = f.windowHandle();
+    const QPointF button = f.btConnect->mapTo(&f, f.btConnect->rect().center());
+    QWindowSystemInterface::handleEnterEvent(window, button, f.mapToGlobal(button));
+    QWindowSystemInterface::handleMouseEvent(window, button, f.mapToGlobal(button), Qt::LeftButton,
+                                             Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent(window, button, f.mapToGlobal(button), Qt::NoButton,
+                                             Qt::LeftButton, QEvent::MouseButtonRelease);
+    const QPointF list = f.cb_Update_Mode->mapTo(&f, f.cb_Update_Mode->rect().center());
+    QWindowSystemInterface::handleWheelEvent(window, list, f.mapToGlobal(list), QPoint(), QPoint(0, -120));
+    QWindowSystemInterface::flushWindowSystemEvents();
+    return true;
+  });
+  EXPECT_EQ(QApplication::focusWidget(), form.btEditSettings);
+  EXPECT_FALSE(form.btConnect->underMouse());
+  EXPECT_FALSE(form.btConnect->isDown());
+  EXPECT_EQ(form.cb_Update_Mode->currentIndex(), 1);
+
+  QWindowSystemInterface::handleKeyEvent(form.windowHandle(), QEvent::KeyPress, Qt::Key_Return,
+                                         Qt::NoModifier);
+  QWindowSystemInterface::handleKeyEvent(form.windowHandle(), QEvent::KeyRelease, Qt::Key_Return,
+                                         Qt::NoModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.pSettings->isVisible(); }, kWaitMs))
+      << "Return pressed the button that had the focus before the command";
+}
+
+// A drag over the window while a server command runs is refused, so that the application it came from
+// keeps what was dragged: neither its entry nor its drop is accepted, and nothing lands in the edit
+// under it. The same drag afterwards is taken.
+TEST_F(WindowServerTest, ADragOverTheWindowDuringACommandIsRefused) {
+  QMimeData text;
+  text.setText(QStringLiteral("Anna"));
+  struct Answer {
+    bool entered;
+    bool dropped;
+    Qt::DropAction action;
+  };
+  const auto dragOntoTheNameEdit = [&text](TBLXF& f) {
+    const QPoint at = f.edRegName->mapTo(&f, f.edRegName->rect().center());
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    const QPlatformDragQtResponse enter = QWindowSystemInterface::handleDrag(
+        f.windowHandle(), &text, at, actions, Qt::LeftButton, Qt::NoModifier);
+    const QPlatformDropQtResponse drop = QWindowSystemInterface::handleDrop(
+        f.windowHandle(), &text, at, actions, Qt::LeftButton, Qt::NoModifier);
+    return Answer{enter.isAccepted(), drop.isAccepted(), drop.acceptedAction()};
+  };
+  Answer during{};
+  TBLXF& form = WhileTheVersionCheckIsHeld([&](TBLXF& f) {
+    f.ShowPanel(f.pReg, f.gPanel);
+    during = dragOntoTheNameEdit(f);
+    return true;
+  });
+  EXPECT_FALSE(during.entered);
+  EXPECT_FALSE(during.dropped);
+  EXPECT_EQ(during.action, Qt::IgnoreAction);
+  EXPECT_TRUE(form.edRegName->text().isEmpty());
+
+  ASSERT_TRUE(form.pReg->isVisible());
+  const Answer after = dragOntoTheNameEdit(form);
+  EXPECT_TRUE(after.entered);
+  EXPECT_TRUE(after.dropped);
+  EXPECT_EQ(form.edRegName->text(), QStringLiteral("Anna"));
+}
+
+// Only the window's own controls and lists are dropped while a server command runs: a list opened in
+// a dialog over the window (a file dialog's, say) still works, and Escape closes it at once.
+TEST_F(WindowServerTest, AListOpenInADialogOverTheWindowClosesOnEscapeDuringACommand) {
+  QPointer<QDialog> dialog;
+  QComboBox* list = nullptr;
+  bool opened = false, closed = false;
+  WhileTheVersionCheckIsHeld([&](TBLXF& f) {
+    if (dialog == nullptr) {
+      dialog = new QDialog(&f);
+      list = new QComboBox(dialog);
+      list->addItems({QStringLiteral("first"), QStringLiteral("second")});
+      dialog->show();
+      list->showPopup();
+      return false;
+    }
+    opened = list->view()->isVisible();
+    QWindow* focus = QGuiApplication::focusWindow();
+    QWindow* target = focus != nullptr ? focus : dialog->windowHandle();
+    QWindowSystemInterface::handleKeyEvent(target, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QWindowSystemInterface::handleKeyEvent(target, QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    closed = !list->view()->isVisible();
+    return true;
+  });
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(closed) << "the dialog's list froze while the command ran";
+  EXPECT_TRUE(dialog->isVisible()) << "Escape closed the list only";
+  delete dialog;
+}
+
+// Once the user has closed the window, nothing new is offered: with the tool out of date and a box
+// read running when the close came, the window closes when the read has ended without asking about
+// the self-update first.
+TEST_F(WindowServerTest, AWindowClosedDuringABoxOperationOffersNoSelfUpdate) {
+  boxlink::Timing().ReadWatchdogMs = 60000;  // the read waits for the silent box until it leaves
+  box_.SetPresent(true);
+  TBLXF& form = WhileTheVersionCheckIsHeld(
+      [this](TBLXF& f) {
+        // Started before the check ends, so that no idle moment comes between the two.
+        if (!f.EnsureDeviceConnected()) return false;
+        box_.SetAnswering(false);
+        f.Read1->trigger();
+        return true;
+      },
+      "testdata/newer-tool");
+  ASSERT_EQ(form.State.UpdaterOutOfDate, 1);
+  ASSERT_TRUE(form.IsDeviceBusy());
+  EXPECT_FALSE(form.close());
+  QTest::qWait(50);  // status ticks pass while the close waits
+  box_.Vanish();     // the read ends
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, kWaitMs));
+  EXPECT_FALSE(form.IsDeviceBusy());
+  EXPECT_TRUE(dialogs_.asked().empty()) << dialogs_.asked().front().text;
+}
 
 TEST_F(WindowServerTest, ANewerToolWarnsInTheCaptionAsksOnceAndStopsAuthentication) {
   TBLXF& form = CreateWithBox("testdata/newer-tool");

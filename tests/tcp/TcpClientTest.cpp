@@ -179,21 +179,25 @@ TEST(TcpClientTest, ADeadlineOrAStopEndsAReadThatTheStallTimeOutNeverEnds) {
   }
 }
 
-// A stop asked before anything happens: no connection is made, and a line read gives up too.
-TEST(TcpClientTest, AStopAlreadyAskedForConnectsNowhere) {
+// A stop asked for: a wait gives up at once, a line already received can still be read, and no new
+// connection is made. Both lines come in one piece, so the second is in hand once the first has been
+// read; after them the peer sends nothing until the client goes, so the third read can only end by
+// the stop (the read time-out is far away).
+TEST(TcpClientTest, AStopAlreadyAskedForEndsEveryWaitAndConnectsNowhere) {
   std::atomic<bool> stop{false};
-  LoopbackServer server(SendPieces({"line\r\n"}, true));
+  LoopbackServer server(SendPieces({"first\r\nsecond\r\n"}, true));
   TcpClient c;
   c.SetStopCheck([&stop] { return stop.load(); });
-  ASSERT_EQ(TcpOk, c.Connect("127.0.0.1", server.Port(), 5000));
-  stop = true;
-  std::string line;
-  // The line is there already or comes at once; reading it needs no wait once it arrived, but the
-  // stall after it does.
   c.SetReadTimeout(5000);
-  const int first = c.ReadLine("\r\n", 100, line);
-  EXPECT_TRUE(first == TcpOk || first == TcpStopped) << first;
+  ASSERT_EQ(TcpOk, c.Connect("127.0.0.1", server.Port(), 5000));
+  std::string line;
+  ASSERT_EQ(TcpOk, c.ReadLine("\r\n", 100, line));
+  EXPECT_EQ("first", line);
+  stop = true;
+  ASSERT_EQ(TcpOk, c.ReadLine("\r\n", 100, line));
+  EXPECT_EQ("second", line);
   EXPECT_EQ(TcpStopped, c.ReadLine("\r\n", 100, line));
+  EXPECT_EQ(TcpStopped, c.ReadUntilClose([](const uint8_t*, size_t) { return true; }, 0));
   c.Close();
   EXPECT_EQ(TcpStopped, c.Connect("127.0.0.1", server.Port(), 5000));
   EXPECT_FALSE(c.Connected());
