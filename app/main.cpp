@@ -7,12 +7,14 @@
 #include <string>
 
 #include "app/BoxtoolApplication.h"
+#include "app/CloseOnSignal.h"
 #include "app/TBLXF.h"
 #include "app/UnitGlobals.h"
 #include "app/WindowGlobals.h"
 #include "boxsim/DemoBox.h"
 #include "platform/dialogs/QtDialogs.h"
 #include "platform/hid/HidDevice.h"
+#include "platform/shell/StopSignals.h"
 #include "serverclient/ClientState.h"
 #include "tables/StaticTables.h"
 
@@ -67,6 +69,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  // A logout, a shutdown, kill or Ctrl+C closes the window as its close box does, so that the run's
+  // private folders go with it: caught from here on, before any of them exists.
+  const int stopSignals = platform::shell::CatchStopSignals();
   if (platform::hid::HidBackend* backend = RequestedBackend(argc, argv)) {
     platform::hid::SetCurrentBackend(backend);
   }
@@ -83,6 +88,8 @@ int main(int argc, char** argv) {
       form->DoCreate();
       BoxtoolApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
       form->show();
+      // A signal that came before this point waits in the pipe and closes the window once the loop runs.
+      CloseOnSignal closeOnSignal(form.get(), stopSignals);
       BoxtoolApplication::exec();
     } catch (const std::exception& e) {
       BoxtoolApplication::HandleException(e.what());
