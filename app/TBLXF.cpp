@@ -111,17 +111,22 @@ bool TBLXF::CloseMustWait() {
 }
 
 void TBLXF::closeEvent(QCloseEvent* event) {
+  // Whether the close goes ahead now or later, the window starts and offers nothing new from here on:
+  // its timers run until the event loop has ended.
+  const bool askedBefore = State.ClosePending != 0;
+  State.ClosePending = 1;
   if (CloseMustWait()) {
     event->ignore();
+    closeWaits_ = true;
     // A server command gives up at once (the AUTH inside a box read included): a transfer cut off
     // brings nothing that could be programmed or installed, and the close goes ahead once it returned.
     // A box operation is let finish.
     NivexClient::StopCommands(true);
-    if (!State.ClosePending && IsDeviceBusy())
+    if (!askedBefore && IsDeviceBusy())
       LogMessage(2, "A box operation is running: the window closes when it has ended");
-    State.ClosePending = 1;
     return;
   }
+  closeWaits_ = false;
   event->accept();
 }
 

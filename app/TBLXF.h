@@ -342,5 +342,6 @@ class TBLXF : public QWidget {
   bool versionCheckArmed_ = false;    // the check runs when the window is shown
   bool versionCheckPending_ = false;  // queued or running: no box is polled for yet
   std::unique_ptr<WindowPanelHost> settingsHost_;
-  std::string partFolder_;  // the run's private folder of the firmware-part files
+  bool closeWaits_ = false;  // a close was put off until the box operation or server command has ended
+  std::string partFolder_;   // the run's private folder of the firmware-part files
 };

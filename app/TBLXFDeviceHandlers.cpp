@@ -25,10 +25,7 @@ void TBLXF::tmConnectTimer(QObject*) {
 void TBLXF::tmUpdateStatusTimer(QObject*) {
   device_->StatusTimerTick();
   // A close that came while a box operation ran goes ahead once it has ended.
-  if (State.ClosePending && !CloseMustWait()) {
-    State.ClosePending = 0;
-    close();
-  }
+  if (closeWaits_ && !CloseMustWait()) close();
 }
 
 void TBLXF::btConnectClick(QObject*) {

@@ -18,8 +18,8 @@ struct WindowState {
   int BusyTag = 0;            // the busy indicator's blink phase (0 or 1)
   // A server command started from the window runs (UI thread only): the busy light blinks.
   uint8_t ServerCommandRunning = 0;
-  // The user closed the window while a box operation or a server command ran (UI thread only): the
-  // window closes once they have ended, and nothing new is offered or started meanwhile.
+  // The user closed the window (UI thread only): nothing new is offered or started from then on, also
+  // while the close waits for a box operation or a server command to end.
   uint8_t ClosePending = 0;
 
   // Firmware parts (bit 0 part A for target 0, bit 1 part B for target 1).
