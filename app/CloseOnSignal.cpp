@@ -11,8 +11,8 @@
 CloseOnSignal::CloseOnSignal(QPointer<QWidget> window, int readEnd, QObject* parent)
     : QObject(parent), window_(std::move(window)), readEnd_(readEnd) {
   if (readEnd_ < 0) return;
-  notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &CloseOnSignal::SignalCame);
+  auto* notifier = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, &CloseOnSignal::SignalCame);
   if (!window_.isNull()) window_->installEventFilter(this);
 }
 

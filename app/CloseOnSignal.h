@@ -4,7 +4,6 @@
 #include <QPointer>
 
 class QEvent;
-class QSocketNotifier;
 class QWidget;
 
 // Closes the main window when a stop signal (SIGTERM, SIGINT, SIGHUP) comes, exactly as its close box
@@ -33,6 +32,5 @@ class CloseOnSignal : public QObject {
 
   QPointer<QWidget> window_;
   int readEnd_;
-  QSocketNotifier* notifier_ = nullptr;
   bool stopAsked_ = false;
 };

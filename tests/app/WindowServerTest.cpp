@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,22 +280,19 @@ class HeldInputTest : public WindowServerTest, public ::testing::WithParamInterf
 
 TEST_P(HeldInputTest, InputGivenDuringTheVersionCheckIsDroppedNotReplayed) {
   const bool key = GetParam();
-  StartServer("data");
-  server_->HoldAnswers("UPDATERLIST", std::chrono::milliseconds(60000));
   bool given = false, waitCursor = false;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (given || server_->HeldAnswers() != 1 || form_ == nullptr || !form_->isActiveWindow()) return;
-    given = true;
-    const QCursor* cursor = QApplication::overrideCursor();
-    waitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
-    QueueInput(*form_, form_->btEditSettings, key);
+  QElapsedTimer sinceGiven;
+  TBLXF& form = WhileTheVersionCheckIsHeld([&](TBLXF& f) {
+    if (!given) {
+      given = true;
+      const QCursor* cursor = QApplication::overrideCursor();
+      waitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+      QueueInput(f, f.btEditSettings, key);
+      sinceGiven.start();
+    }
     // Let the input reach the window while the command still runs.
-    QTimer::singleShot(200, [this] { server_->ReleaseHeldAnswers(); });
+    return sinceGiven.elapsed() >= 200;
   });
-  watch.start(5);
-  TBLXF& form = CreateWatched();
-  ShowActive();
   ASSERT_TRUE(QTest::qWaitFor([&] { return LogHas(33); }, kWaitMs));
   ASSERT_TRUE(given);
   EXPECT_TRUE(waitCursor);
